@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Exit statuses of brimwick-check.
+enum class CheckExit { AllValid = 0, SomeInvalid = 1, UsageOrMissing = 2 };
+
+struct CheckSettings
+{
+    std::string schemasPath;  // installed schemas folder, ending in a separator
+    std::string languageName; // interface language, as chosen by "Languages.ini"
+};
+
+// Validates the named files and prints their reports; arguments as on the command line
+// (without the program name). Returns the exit status.
+int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settings,
+               std::ostream &out, std::ostream &err);
+
+// Entry of the brimwick-check program: locale, parser, language, then CheckFiles.
+int RunCheckCommand(int argc, char **argv);

@@ -1,0 +1,6 @@
+#include "check_command.h"
+
+int main(int argc, char **argv)
+{
+    return RunCheckCommand(argc, argv);
+}

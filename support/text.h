@@ -1,0 +1,43 @@
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Text helpers shared by the core. Strings are UTF-8 unless a name says otherwise.
+namespace text {
+
+// Upper case of the ASCII letters a to z only; every other byte stays.
+std::string AsciiUpper(std::string_view s);
+bool SameTextAscii(std::string_view a, std::string_view b);
+// Removes blanks and control characters (bytes up to space) at both ends.
+std::string Trim(std::string_view s);
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
+bool StartsWith(std::string_view s, std::string_view prefix);
+
+bool IsValidUtf8(std::string_view s);
+// Decodes text in the named character set to UTF-8; malformed input yields U+FFFD.
+std::string ToUtf8(std::string_view bytes, const char *charset);
+// Encodes UTF-8 text in the named character set; characters it lacks become substitute.
+std::string FromUtf8(std::string_view utf8, const char *charset, char substitute = '?');
+
+// Character set of the current locale; the C/POSIX locale counts as UTF-8.
+std::string LocaleCharset();
+std::string ToLocaleCharset(std::string_view utf8);
+
+// Number of code points in UTF-8 text.
+std::size_t Utf8Length(std::string_view s);
+
+class FormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Format in the manner of the platform's Format with string arguments: "%s", "%%",
+// "%1:s", width, "-" and precision. Any other conversion, or a missing argument,
+// raises FormatError with the platform's wording.
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
+
+} // namespace text

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Character encoding of an XML file, told by its byte-order mark or its XML declaration.
+std::string DetectXmlEncoding(std::string_view firstBytes);
+
+struct SourceLineRequest
+{
+    std::int64_t line = 0;   // 1-based
+    std::int64_t column = 0; // 1-based character position of the error in the line
+    std::string text;        // filled in: the line, decoded to UTF-8
+};
+
+// Longest source text kept; a longer line is cut to this many characters around the column.
+inline constexpr std::size_t MaxSourceTextLength = 1000;
+
+// Fills in the text of the requested lines in one pass over the file, holding only the
+// requested lines. Lines end at LF, CR LF or a lone CR, as the XML parser counts them.
+// Returns false when the file cannot be read; texts already found stay filled in.
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ValidationIssue
+{
+    enum class Severity { Warning, Error, Fatal };
+    Severity severity = Severity::Error;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    std::string systemId;   // file the issue is in, as the parser names it
+    std::string reason;     // the parser's message
+    std::string sourceText; // text of the line, cut around the column when long
+};
+
+struct ValidationOptions
+{
+    // Path under which the parser sees the document, so that relative schema locations
+    // resolve there; empty means the file's own path.
+    std::string documentSystemId;
+    // Folder of the installed schemas, holding "catalog.xml"; may be empty.
+    std::string schemasPath;
+    // Time allowed in all for fetching schemas that have no installed copy.
+    int remoteTimeoutSeconds = 20;
+    // Set from another thread to stop the validation.
+    const std::atomic<bool> *cancel = nullptr;
+    // Bytes of the document read so far; updated while the parser works.
+    std::atomic<std::uint64_t> *bytesRead = nullptr;
+};
+
+enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };
+
+struct ValidationResult
+{
+    ValidationStatus status = ValidationStatus::Completed;
+    std::vector<ValidationIssue> issues; // in the parser's order
+    bool Valid() const { return status == ValidationStatus::Completed && issues.empty(); }
+};
+
+// Validates one file with its schemas, streaming; every error is kept with its source line.
+// Never throws.
+ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options);
+
+// Findings section of the report for a validation result.
+std::string BuildFindings(const ValidationResult &result);
+
+// Validates FileName and gives the findings section of its report and whether it is valid.
+void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
+                     const ValidationOptions &options = {});
