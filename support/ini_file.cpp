@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "text.h"
+#include "utils.h"
 
 #include <fstream>
 #include <iterator>
@@ -149,4 +150,153 @@ bool IniFile::SectionExists(const std::string &section) const
             return true;
     }
     return false;
+}
+
+namespace {
+
+// One line of an INI file as stored: its bytes in the file's encoding, without and with its
+// line break. Writing edits whole lines and copies all others byte for byte.
+struct RawLine
+{
+    std::string content;
+    std::string lineBreak;
+};
+
+struct RawFile
+{
+    IniFile::Encoding encoding = IniFile::Encoding::Utf8;
+    std::string bom;
+    std::vector<RawLine> lines;
+};
+
+bool IsUtf16(IniFile::Encoding encoding)
+{
+    return encoding == IniFile::Encoding::Utf16Le;
+}
+
+// Splits the bytes at CR LF, LF and CR, looking at whole UTF-16 code units in a UTF-16 file.
+RawFile SplitRaw(const std::string &bytes)
+{
+    RawFile file;
+    IniFile::DecodeBytes(bytes, &file.encoding);
+    if (IsUtf16(file.encoding))
+        file.bom = bytes.substr(0, 2);
+    else if (file.encoding == IniFile::Encoding::Utf8Bom)
+        file.bom = bytes.substr(0, 3);
+    const std::size_t unit = IsUtf16(file.encoding) ? 2 : 1;
+    auto unitAt = [&](std::size_t i) -> int {
+        if (i + unit > bytes.size())
+            return -1;
+        if (unit == 2)
+            return bytes[i + 1] == 0 ? static_cast<unsigned char>(bytes[i]) : 0x100;
+        return static_cast<unsigned char>(bytes[i]);
+    };
+    std::size_t start = file.bom.size();
+    std::size_t pos = start;
+    while (pos < bytes.size()) {
+        const int c = unitAt(pos);
+        if (c != '\r' && c != '\n') {
+            pos += unit;
+            continue;
+        }
+        std::size_t end = pos + unit;
+        if (c == '\r' && unitAt(end) == '\n')
+            end += unit;
+        file.lines.push_back({bytes.substr(start, pos - start), bytes.substr(pos, end - pos)});
+        start = pos = end;
+    }
+    if (start < bytes.size())
+        file.lines.push_back({bytes.substr(start), {}});
+    return file;
+}
+
+const char *Charset(IniFile::Encoding encoding)
+{
+    switch (encoding) {
+    case IniFile::Encoding::Utf16Le:
+        return "UTF-16LE";
+    case IniFile::Encoding::Windows1250:
+        return "WINDOWS-1250";
+    case IniFile::Encoding::Utf8:
+    case IniFile::Encoding::Utf8Bom:
+        break;
+    }
+    return "UTF-8";
+}
+
+std::string DecodeLine(const RawLine &line, IniFile::Encoding encoding)
+{
+    return text::ToUtf8(line.content, Charset(encoding));
+}
+
+std::string EncodeText(const std::string &utf8, IniFile::Encoding encoding)
+{
+    return text::FromUtf8(utf8, Charset(encoding));
+}
+
+std::string JoinRaw(const RawFile &file)
+{
+    std::string bytes = file.bom;
+    for (const RawLine &line : file.lines)
+        bytes += line.content + line.lineBreak;
+    return bytes;
+}
+
+} // namespace
+
+void IniFile::WriteString(const std::string &path, const std::string &section,
+                          const std::string &key, const std::string &value)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in)
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    RawFile file = SplitRaw(bytes);
+    std::string lineBreak = "\r\n";
+    for (const RawLine &line : file.lines) {
+        if (!line.lineBreak.empty()) {
+            lineBreak = DecodeLine({line.lineBreak, {}}, file.encoding);
+            break;
+        }
+    }
+    const std::string wantedSection = text::Trim(section);
+    const std::string wantedKey = text::Trim(key);
+
+    // Lines are classified exactly as Parse does, so the reader finds what was written.
+    const IniFile parsed = Parse(bytes);
+    if (parsed.FLines.size() != file.lines.size())
+        throw IniWriteError("Unable to write to " + path);
+    auto newLine = [&](const std::string &utf8) {
+        return RawLine {EncodeText(utf8, file.encoding), EncodeText(lineBreak, file.encoding)};
+    };
+    // A line that gets a successor must end in a line break.
+    auto insertLine = [&](std::size_t index, const std::string &utf8) {
+        if (index > 0 && file.lines[index - 1].lineBreak.empty())
+            file.lines[index - 1].lineBreak = EncodeText(lineBreak, file.encoding);
+        file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(index), newLine(utf8));
+    };
+
+    if (!parsed.SectionExists(wantedSection)) {
+        insertLine(file.lines.size(), "[" + wantedSection + "]");
+        insertLine(file.lines.size(), wantedKey + "=" + value);
+    } else {
+        const auto [first, end] = parsed.SectionRange(wantedSection);
+        std::size_t insertAt = first;
+        bool replaced = false;
+        for (std::size_t i = first; i < end && !replaced; ++i) {
+            const Line &line = parsed.FLines[i];
+            if (line.key && text::SameTextAscii(*line.key, wantedKey)) {
+                file.lines[i].content = EncodeText(*line.key + "=" + value, file.encoding);
+                replaced = true;
+            } else if (!text::Trim(line.text).empty()) {
+                insertAt = i + 1;
+            }
+        }
+        if (!replaced)
+            insertLine(insertAt, wantedKey + "=" + value);
+    }
+    if (!WriteFileAtomically(path, JoinRaw(file)))
+        throw IniWriteError("Unable to write to " + path);
 }

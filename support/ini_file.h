@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,10 @@
 // enclosing quotes removed, values cut to 2047 characters. A file that starts with a UTF-16
 // little-endian byte-order mark is read as UTF-16; any other file as UTF-8 when it is valid
 // UTF-8 (byte-order mark or not), otherwise as Windows-1250.
+//
+// Writing follows the same rules: the first section of the name gets the key, replaced in
+// place or added after the section's last line; a missing section is added at the end. Every
+// other byte of the file stays as it was, and the file keeps its encoding and line breaks.
 class IniFile
 {
 public:
@@ -40,6 +45,12 @@ public:
     const std::vector<Line> &Lines() const { return FLines; }
     Encoding FileEncoding() const { return FEncoding; }
 
+    // Writes value as key of section into the file at path (created when missing). The file
+    // is replaced as a whole through a temporary file beside it, so a failed write leaves the
+    // old file untouched. Raises IniWriteError "Unable to write to <path>" on failure.
+    static void WriteString(const std::string &path, const std::string &section,
+                            const std::string &key, const std::string &value);
+
     // Decodes the bytes of an INI file by the rules above.
     static std::string DecodeBytes(const std::string &bytes, Encoding *encoding = nullptr);
     // Removes one pair of enclosing quotes and cuts to MaxValueLength characters.
@@ -51,4 +62,10 @@ private:
 
     std::vector<Line> FLines;
     Encoding FEncoding = Encoding::Utf8;
+};
+
+class IniWriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };

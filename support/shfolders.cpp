@@ -1,12 +1,78 @@
 #include "shfolders.h"
 
+#include <QStandardPaths>
+#include <QString>
+
 #include <cstdlib>
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string Writable(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::writableLocation(location).toStdString();
+}
+
+std::string CommonAppData()
+{
+    const char *dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs ? dirs : "";
+    const std::string first = list.substr(0, list.find(':'));
+    // Relative entries are invalid in the base-directory convention and are skipped with it.
+    return !first.empty() && first.front() == '/' ? first : "/usr/local/share";
+}
+
+} // namespace
 
 std::string CommonDocumentsFolder()
 {
     const char *overridden = std::getenv("BRIMWICK_COMMON_DOCUMENTS");
-    std::string folder = overridden ? overridden : BRIMWICK_DATADIR;
-    if (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+    return WithoutTrailingSeparator(overridden ? overridden : BRIMWICK_DATADIR);
+}
+
+std::string GetSpecialFolder(int CSIDL)
+{
+    std::string folder;
+    switch (CSIDL) {
+    case CSIDL_LOCAL_APPDATA:
+        folder = Writable(QStandardPaths::GenericDataLocation);
+        break;
+    case CSIDL_APPDATA:
+        folder = Writable(QStandardPaths::GenericConfigLocation);
+        break;
+    case CSIDL_INTERNET_CACHE:
+        folder = Writable(QStandardPaths::GenericCacheLocation);
+        break;
+    case CSIDL_PERSONAL:
+    case CSIDL_MYDOCUMENTS:
+        folder = Writable(QStandardPaths::DocumentsLocation);
+        break;
+    case CSIDL_COMMON_APPDATA:
+        folder = CommonAppData();
+        break;
+    case CSIDL_COMMON_DOCUMENTS:
+        folder = CommonDocumentsFolder();
+        break;
+    case CSIDL_PROGRAM_FILES:
+        folder = "/opt";
+        break;
+    case CSIDL_PROGRAM_FILES_COMMON:
+        folder = "/usr/lib";
+        break;
+    case CSIDL_WINDOWS:
+        folder = "/usr";
+        break;
+    case CSIDL_SYSTEM:
+        folder = "/usr/bin";
+        break;
+    default:
+        break;
+    }
+    return WithoutTrailingSeparator(folder);
 }

@@ -21,12 +21,16 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,49 +177,75 @@ public:
 
     xc::InputSource *resolveEntity(xc::XMLResourceIdentifier *identifier) override
     {
-        const std::string location = U8(identifier->getSystemId());
-        const std::string ns = U8(identifier->getNameSpace());
+        ++FCalls;
         std::string base = U8(identifier->getBaseURI());
         if (base.empty())
             base = FDocumentSystemId;
+        const Resolution where
+            = Resolve(U8(identifier->getSystemId()), U8(identifier->getNameSpace()), base);
+        if (where.remote)
+            return Remote(where.location);
+        if (where.location.empty())
+            return nullptr;
+        return Local(where.location);
+    }
 
+    // Where a schema or entity reference leads: an installed or local file, or a remote
+    // address when remote is set; an empty location when there is nothing to read.
+    struct Resolution
+    {
+        std::string location;
+        bool remote = false;
+    };
+    Resolution Resolve(const std::string &location, const std::string &ns,
+                       const std::string &base) const
+    {
         if (FCatalog) {
             if (IsRemoteAddress(location) || text::StartsWith(location, "urn:")) {
                 if (auto local = FCatalog->Resolve(location))
-                    return Local(*local);
+                    return {*local};
             }
             if (location.empty()) {
                 if (auto local = FCatalog->Resolve(ns))
-                    return Local(*local);
-                return nullptr;
+                    return {*local};
+                return {};
             }
         }
         if (location.empty())
-            return nullptr;
+            return {};
         const std::string resolved = ResolveReference(location, base);
         if (IsRemoteAddress(resolved)) {
             if (FCatalog) {
                 if (auto local = FCatalog->Resolve(resolved))
-                    return Local(*local);
+                    return {*local};
             }
-            return Remote(resolved);
+            return {resolved, true};
         }
         if (FCatalog && !ns.empty() && text::StartsWith(resolved, FSchemasRoot)
             && ::access(resolved.c_str(), F_OK) != 0) {
             if (auto local = FCatalog->Resolve(ns))
-                return Local(*local);
+                return {*local};
         }
-        return Local(resolved);
+        return {resolved};
     }
+
+    // Number of references the parser has asked for.
+    unsigned Calls() const { return FCalls; }
+    // Whether a remote schema was fetched (or tried).
+    bool FetchedRemote() const { return FFetchedRemote; }
+    // Every local file handed to the parser so far.
+    const std::vector<std::string> &LocalFiles() const { return FLocalFiles; }
 
 private:
     xc::InputSource *Local(const std::string &path)
     {
+        FLocalFiles.push_back(path);
         return std::make_unique<FileInputSource>(path, path).release();
     }
 
     xc::InputSource *Remote(const std::string &address)
     {
+        FFetchedRemote = true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             FDeadline - std::chrono::steady_clock::now());
         std::string failure;
@@ -267,6 +297,9 @@ private:
     std::shared_ptr<const SchemaCatalog> FCatalog;
     std::string FSchemasRoot;
     std::vector<std::unique_ptr<std::string>> FBodies;
+    std::vector<std::string> FLocalFiles;
+    unsigned FCalls = 0;
+    bool FFetchedRemote = false;
 };
 
 // Collects every warning, error and fatal error in the parser's order, and checks for a
@@ -295,11 +328,21 @@ public:
     void resetErrors() override { }
 
     void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
-                      const xc::Attributes &) override
+                      const xc::Attributes &attributes) override
     {
-        if (FCancel && (++FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
+        ++FElements;
+        if (FCancel && (FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
+        // Schema locations below the root are not part of a cached grammar's key.
+        if (FWatchSchemaLocations && FElements > 1 && attributes.getLength() > 0
+            && (attributes.getIndex(xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION) >= 0
+                || attributes.getIndex(xc::SchemaSymbols::fgURI_XSI,
+                                       xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION) >= 0))
+            FInnerSchemaLocation = true;
     }
+
+    void WatchSchemaLocations() { FWatchSchemaLocations = true; }
+    bool InnerSchemaLocation() const { return FInnerSchemaLocation; }
 
 private:
     void Add(ValidationIssue::Severity severity, const xc::SAXParseException &e)
@@ -315,7 +358,9 @@ private:
 
     std::vector<ValidationIssue> &FIssues;
     const std::atomic<bool> *FCancel;
-    unsigned FElements = 0;
+    std::uint64_t FElements = 0;
+    bool FWatchSchemaLocations = false;
+    bool FInnerSchemaLocation = false;
 };
 
 void SetFeature(xc::SAX2XMLReaderImpl &reader, const XMLCh *feature, bool value)
@@ -353,6 +398,262 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
     }
 }
 
+
+// Schema locations named on the root element of a document, read without validation.
+struct RootSchemaLocations
+{
+    bool usable = false; // the document's start could be read and has no document type
+    std::vector<std::pair<std::string, std::string>> pairs; // namespace, location
+    std::string noNamespace;
+};
+
+struct StopScan
+{
+};
+
+class RootScanner : public xc::DefaultHandler
+{
+public:
+    explicit RootScanner(RootSchemaLocations &found)
+        : FFound(found)
+    {
+    }
+    void startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) override
+    {
+        throw StopScan {};
+    }
+    void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
+                      const xc::Attributes &attributes) override
+    {
+        const XMLCh *pairs = attributes.getValue(xc::SchemaSymbols::fgURI_XSI,
+                                                 xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
+        if (pairs) {
+            std::vector<std::string> words;
+            const std::string all = U8(pairs);
+            std::size_t pos = 0;
+            while ((pos = all.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+                const std::size_t end = std::min(all.find_first_of(" \t\r\n", pos), all.size());
+                words.push_back(all.substr(pos, end - pos));
+                pos = end;
+            }
+            if (words.size() % 2 != 0)
+                throw StopScan {}; // an odd list is reported by the validating parse
+            for (std::size_t i = 0; i < words.size(); i += 2)
+                FFound.pairs.emplace_back(words[i], words[i + 1]);
+        }
+        FFound.noNamespace = U8(attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
+        FFound.usable = true;
+        throw StopScan {};
+    }
+    void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
+
+private:
+    RootSchemaLocations &FFound;
+};
+
+RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
+{
+    RootSchemaLocations found;
+    try {
+        xc::SAX2XMLReaderImpl reader;
+        reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
+        reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+        reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+        reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        RootScanner scanner(found);
+        reader.setContentHandler(&scanner);
+        reader.setErrorHandler(&scanner);
+        reader.setLexicalHandler(&scanner);
+        FileInputSource source(fileName, systemId);
+        reader.parse(source);
+    } catch (const StopScan &) {
+    } catch (...) {
+        found.usable = false;
+    }
+    return found;
+}
+
+// Size and modification time of a schema file; a cached grammar holds only while every file
+// it was compiled from keeps both.
+struct FileStamp
+{
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t mtimeNs = -1;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp StampOf(const std::string &path)
+{
+    FileStamp stamp {path};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        stamp.size = static_cast<std::int64_t>(st.st_size);
+        stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
+            + st.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+struct GrammarPoolDeleter
+{
+    void operator()(xc::XMLGrammarPool *pool) const { delete pool; }
+};
+
+// Compiled grammars of one set of schema files, locked and shared read-only by parsers.
+struct CachedGrammars
+{
+    std::mutex building;            // held while the grammars are compiled
+    bool built = false;
+    std::shared_ptr<xc::XMLGrammarPool> pool; // null when the set cannot be cached
+    std::vector<FileStamp> files;   // every file read to compile them
+};
+
+void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader);
+
+} // namespace
+
+// Grammars compiled in this process, keyed by the schema files a document's root names, each
+// resolved to the file actually read. A document naming another file for a namespace (another
+// version, a user's copy) has another key and its own grammars.
+class GrammarCache
+{
+public:
+    std::shared_ptr<xc::XMLGrammarPool> PoolFor(const std::string &key,
+                                                 const std::function<void(CachedGrammars &)> &build)
+    {
+        std::shared_ptr<CachedGrammars> entry;
+        {
+            std::lock_guard guard(FLock);
+            auto &slot = FEntries[key];
+            if (slot && slot->built && !Fresh(*slot))
+                slot.reset();
+            if (!slot)
+                slot = std::make_shared<CachedGrammars>();
+            entry = slot;
+        }
+        std::lock_guard building(entry->building);
+        if (!entry->built) {
+            build(*entry);
+            entry->built = true;
+        }
+        return entry->pool;
+    }
+
+private:
+    static bool Fresh(const CachedGrammars &entry)
+    {
+        for (const FileStamp &file : entry.files) {
+            if (!(StampOf(file.path) == file))
+                return false;
+        }
+        return true;
+    }
+
+    std::mutex FLock;
+    std::map<std::string, std::shared_ptr<CachedGrammars>> FEntries;
+};
+
+namespace {
+
+std::unique_ptr<GrammarCache> ProcessGrammars;
+
+void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader)
+{
+    SetFeature(reader, xc::XMLUni::fgSAX2CoreNameSpaces, true);
+    SetFeature(reader, xc::XMLUni::fgSAX2CoreValidation, true);
+    SetFeature(reader, xc::XMLUni::fgXercesDynamic, true);
+    SetFeature(reader, xc::XMLUni::fgXercesSchema, true);
+    SetFeature(reader, xc::XMLUni::fgXercesSchemaFullChecking, true);
+    SetFeature(reader, xc::XMLUni::fgXercesHandleMultipleImports, true);
+    SetFeature(reader, xc::XMLUni::fgXercesIdentityConstraintChecking, true);
+    SetFeature(reader, xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    SetFeature(reader, xc::XMLUni::fgXercesContinueAfterFatalError, false);
+}
+
+// Compiles the schemas of a document's root into a locked pool. Any message while compiling,
+// a remote schema or a missing file leaves the pool empty: such a document is validated
+// without the cache, so that its report shows what the parser says about its schemas.
+void CompileGrammars(CachedGrammars &entry, const RootSchemaLocations &root,
+                     const std::vector<std::string> &resolved, const ValidationOptions &options,
+                     const std::string &systemId)
+{
+    try {
+        auto pool = std::shared_ptr<xc::XMLGrammarPool>(
+            std::make_unique<xc::XMLGrammarPoolImpl>(xc::XMLPlatformUtils::fgMemoryManager)
+                .release(),
+            GrammarPoolDeleter {});
+        std::vector<ValidationIssue> issues;
+        {
+            xc::SAX2XMLReaderImpl reader(xc::XMLPlatformUtils::fgMemoryManager, pool.get());
+            ApplyValidationFeatures(reader);
+            xc::SecurityManager security;
+            reader.setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
+            IssueCollector collector(issues, nullptr);
+            SchemaResolver resolver(options, systemId, issues);
+            reader.setErrorHandler(&collector);
+            reader.setXMLEntityResolver(&resolver);
+            for (std::size_t i = 0; i < resolved.size(); ++i) {
+                FileInputSource source(resolved[i], resolved[i]);
+                if (!reader.loadGrammar(source, xc::Grammar::SchemaGrammarType, true))
+                    return;
+            }
+            if (!issues.empty() || resolver.FetchedRemote())
+                return;
+            entry.files.clear();
+            for (const std::string &path : resolved)
+                entry.files.push_back(StampOf(path));
+            for (const std::string &path : resolver.LocalFiles())
+                entry.files.push_back(StampOf(path));
+            for (const FileStamp &file : entry.files) {
+                if (file.size < 0)
+                    return;
+            }
+        }
+        (void)root;
+        pool->lockPool();
+        entry.pool = std::move(pool);
+    } catch (...) {
+        entry.pool.reset();
+    }
+}
+
+// The grammars for a document from the process's cache, or null when it is to be validated
+// without them.
+std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(const std::string &fileName,
+                                                  const std::string &systemId,
+                                                  const ValidationOptions &options)
+{
+    if (!ProcessGrammars || !options.useGrammarCache)
+        return nullptr;
+    const RootSchemaLocations root = ScanRoot(fileName, systemId);
+    if (!root.usable || (root.pairs.empty() && root.noNamespace.empty()))
+        return nullptr;
+    std::vector<ValidationIssue> unused;
+    SchemaResolver resolver(options, systemId, unused);
+    std::string key;
+    std::vector<std::string> resolved;
+    auto add = [&](const std::string &ns, const std::string &location) {
+        const auto where = resolver.Resolve(location, ns, systemId);
+        if (where.remote || where.location.empty())
+            return false;
+        key += ns + '\n' + where.location + '\n';
+        resolved.push_back(where.location);
+        return true;
+    };
+    for (const auto &[ns, location] : root.pairs) {
+        if (!add(ns, location))
+            return nullptr;
+    }
+    if (!root.noNamespace.empty() && !add({}, root.noNamespace))
+        return nullptr;
+    key += options.schemasPath;
+    return ProcessGrammars->PoolFor(key, [&](CachedGrammars &entry) {
+        CompileGrammars(entry, root, resolved, options, systemId);
+    });
+}
+
 } // namespace
 
 XercesSession::XercesSession()
@@ -361,7 +662,8 @@ XercesSession::XercesSession()
         xc::XMLPlatformUtils::Initialize();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         FOk = true;
-        ++SessionCount;
+        if (SessionCount++ == 0)
+            ProcessGrammars = std::make_unique<GrammarCache>();
     } catch (const xc::XMLException &) {
         FOk = false;
     }
@@ -370,7 +672,8 @@ XercesSession::XercesSession()
 XercesSession::~XercesSession()
 {
     if (FOk) {
-        --SessionCount;
+        if (--SessionCount == 0)
+            ProcessGrammars.reset();
         curl_global_cleanup();
         xc::XMLPlatformUtils::Terminate();
     }
@@ -380,6 +683,55 @@ bool XercesSession::Active()
 {
     return SessionCount.load() > 0;
 }
+
+namespace {
+
+// One streaming parse of the document; with a pool, its grammars stand in for the schemas the
+// document names. Returns false when the cached grammars could not be trusted for this
+// document (it asked for another schema), to be validated again without them.
+bool Parse(const std::string &fileName, const std::string &systemId,
+           const ValidationOptions &options, const std::shared_ptr<xc::XMLGrammarPool> &pool,
+           ValidationResult &result)
+{
+    auto reader = pool ? std::make_unique<xc::SAX2XMLReaderImpl>(
+                       xc::XMLPlatformUtils::fgMemoryManager, pool.get())
+                       : std::make_unique<xc::SAX2XMLReaderImpl>();
+    ApplyValidationFeatures(*reader);
+    if (pool) {
+        SetFeature(*reader, xc::XMLUni::fgXercesUseCachedGrammarInParse, true);
+        SetFeature(*reader, xc::XMLUni::fgXercesCacheGrammarFromParse, false);
+        // Every namespace of the root's schema locations is in the pool; the locations
+        // themselves were resolved into its key.
+        SetFeature(*reader, xc::XMLUni::fgXercesHandleMultipleImports, false);
+    }
+
+    xc::SecurityManager security;
+    reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
+
+    IssueCollector collector(result.issues, options.cancel);
+    SchemaResolver resolver(options, systemId, result.issues);
+    reader->setErrorHandler(&collector);
+    reader->setContentHandler(&collector);
+    reader->setXMLEntityResolver(&resolver);
+    if (pool)
+        collector.WatchSchemaLocations();
+
+    FileInputSource source(fileName, systemId, &options);
+    try {
+        reader->parse(source);
+    } catch (const xc::SAXParseException &) {
+        // Already reported to the collector.
+    } catch (const xc::XMLException &e) {
+        ValidationIssue issue;
+        issue.severity = ValidationIssue::Severity::Fatal;
+        issue.systemId = systemId;
+        issue.reason = U8(e.getMessage());
+        result.issues.push_back(std::move(issue));
+    }
+    return !pool || (resolver.Calls() == 0 && !collector.InnerSchemaLocation());
+}
+
+} // namespace
 
 ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options)
 {
@@ -391,37 +743,10 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     const std::string systemId
         = options.documentSystemId.empty() ? fileName : options.documentSystemId;
     try {
-        auto reader = std::make_unique<xc::SAX2XMLReaderImpl>();
-        SetFeature(*reader, xc::XMLUni::fgSAX2CoreNameSpaces, true);
-        SetFeature(*reader, xc::XMLUni::fgSAX2CoreValidation, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesDynamic, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesSchema, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesSchemaFullChecking, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesHandleMultipleImports, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesIdentityConstraintChecking, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        SetFeature(*reader, xc::XMLUni::fgXercesContinueAfterFatalError, false);
-
-        xc::SecurityManager security;
-        reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
-
-        IssueCollector collector(result.issues, options.cancel);
-        SchemaResolver resolver(options, systemId, result.issues);
-        reader->setErrorHandler(&collector);
-        reader->setContentHandler(&collector);
-        reader->setXMLEntityResolver(&resolver);
-
-        FileInputSource source(fileName, systemId, &options);
-        try {
-            reader->parse(source);
-        } catch (const xc::SAXParseException &) {
-            // Already reported to the collector.
-        } catch (const xc::XMLException &e) {
-            ValidationIssue issue;
-            issue.severity = ValidationIssue::Severity::Fatal;
-            issue.systemId = systemId;
-            issue.reason = U8(e.getMessage());
-            result.issues.push_back(std::move(issue));
+        const auto pool = CachedPoolFor(fileName, systemId, options); fprintf(stderr, "DEBUG pool=%d\n", pool ? 1 : 0);
+        if (!Parse(fileName, systemId, options, pool, result)) { fprintf(stderr, "DEBUG reparse pool=%d\n", pool ? 1 : 0);
+            result.issues.clear();
+            Parse(fileName, systemId, options, nullptr, result);
         }
     } catch (const ValidationCancelled &) {
         result.status = ValidationStatus::Cancelled;

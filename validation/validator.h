@@ -30,6 +30,9 @@ struct ValidationOptions
     const std::atomic<bool> *cancel = nullptr;
     // Bytes of the document read so far; updated while the parser works.
     std::atomic<std::uint64_t> *bytesRead = nullptr;
+    // Reuse schemas compiled earlier in this process for the same schema files (same paths,
+    // sizes and modification times); the verdict and the report are the same either way.
+    bool useGrammarCache = true;
 };
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };

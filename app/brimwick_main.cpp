@@ -1,0 +1,513 @@
+#include "brimwick_main.h"
+
+#include "app_icons.h"
+#include "app_identity.h"
+#include "dlg_resources.h"
+#include "file_path.h"
+#include "find_dialog.h"
+#include "lang.h"
+#include "message_dlg.h"
+#include "report.h"
+#include "report_file.h"
+#include "report_find.h"
+#include "schema_set.h"
+#include "shfolders.h"
+#include "text.h"
+#include "validation_run.h"
+#include "validator.h"
+#include "vcl_controls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+QString Msg(const char *key, const char *polish)
+{
+    return QString::fromStdString(TranslateMsg(key, polish));
+}
+
+QString Q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// While a validation runs, the window takes no command: user input is swallowed, except
+// for the Cancel button, Escape (which cancels) and scrolling.
+class TBusyInputFilter : public QObject
+{
+public:
+    TBusyInputFilter(QWidget *allowed, std::function<void()> onEscape)
+        : FAllowed(allowed)
+        , FOnEscape(std::move(onEscape))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                FOnEscape();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return watched != FAllowed;
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *FAllowed;
+    std::function<void()> FOnEscape;
+};
+
+} // namespace
+
+struct TBrimwickFrmMain::TRunState
+{
+    std::atomic<bool> cancel {false};
+    std::atomic<std::uint64_t> bytesRead {0};
+    std::int64_t total = 0;
+    QElapsedTimer elapsed;
+};
+
+TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName("BrimwickFrmMain");
+    setWindowTitle(AppName);
+    QFont font = this->font();
+    font.setFamily("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Panel2 = new TPanel("Panel2", central);
+    Panel2->setFrameShape(QFrame::NoFrame);
+    Panel2->setFixedHeight(41);
+    ButtonOpenFile = new TSpeedButton("ButtonOpenFile", Panel2);
+    ButtonOpenFile->setGeometry(8, 8, 145, 25);
+    ButtonOpenFile->SetCaption("Wczytaj plik XML");
+    ButtonOpenFile->setIcon(OpenFolderIcon());
+    ButtonOpenFile->setIconSize(QSize(16, 16));
+    ButtonSaveReport = new TSpeedButton("ButtonSaveReport", Panel2);
+    ButtonSaveReport->setGeometry(152, 8, 145, 25);
+    ButtonSaveReport->SetCaption("Zapisz raport");
+    ButtonSaveReport->setIcon(DiskIcon());
+    ButtonSaveReport->setIconSize(QSize(16, 16));
+    ButtonSaveReport->setEnabled(false);
+    column->addWidget(Panel2);
+
+    Memo1 = new TMemo("Memo1", central);
+    Memo1->setReadOnly(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont memoFont("Courier New");
+    memoFont.setStyleHint(QFont::Monospace);
+    memoFont.setPixelSize(14);
+    Memo1->setFont(memoFont);
+    column->addWidget(Memo1, 1);
+
+    // Progress of a validation: shown only while one runs.
+    FProgressPanel = new QWidget(central);
+    FProgressPanel->setObjectName("ProgressPanel");
+    auto *progressRow = new QHBoxLayout(FProgressPanel);
+    progressRow->setContentsMargins(8, 4, 8, 4);
+    FProgressBar = new QProgressBar(FProgressPanel);
+    FProgressBar->setObjectName("ProgressBar");
+    FElapsedLabel = new QLabel(FProgressPanel);
+    FElapsedLabel->setObjectName("ElapsedLabel");
+    FCancelButton = new QPushButton(FProgressPanel);
+    FCancelButton->setObjectName("CancelButton");
+    progressRow->addWidget(FProgressBar, 1);
+    progressRow->addWidget(FElapsedLabel);
+    progressRow->addWidget(FCancelButton);
+    FProgressPanel->hide();
+    column->addWidget(FProgressPanel);
+    setCentralWidget(central);
+
+    OpenDialog1 = new TFileDialog("OpenDialog1", TFileDialog::Kind::Open, this);
+    OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|All files|*.*");
+    SaveDialog1 = new TFileDialog("SaveDialog1", TFileDialog::Kind::Save, this);
+    SaveDialog1->SetDefaultExt("txt");
+    SaveDialog1->SetFilter("TXT|*.txt|All files|*.*");
+    FindDialog1 = new TFindDialog("FindDialog1", this);
+
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    auto addMenu = [this, bar](TMenuItem *&item, const char *name, const char *caption) {
+        item = new TMenuItem(name, this);
+        item->SetCaption(caption);
+        item->setMenu(new QMenu(this));
+        bar->addAction(item);
+        return item->menu();
+    };
+    auto addItem = [this](QMenu *menu, TMenuItem *&item, const char *name, const char *caption,
+                          QKeySequence shortcut = {}) {
+        item = new TMenuItem(name, this);
+        item->SetCaption(caption);
+        item->setShortcut(shortcut);
+        menu->addAction(item);
+    };
+    auto addSeparator = [this](QMenu *menu, TMenuItem *&item, const char *name) {
+        item = new TMenuItem(name, this);
+        item->setSeparator(true);
+        menu->addAction(item);
+    };
+    QMenu *file = addMenu(MenuItemFile, "MenuItemFile", "Plik");
+    addItem(file, MenuItemOpenFile, "MenuItemOpenFile", "Wczytaj plik XML...");
+    addItem(file, MenuItemSaveReport, "MenuItemSaveReport", "Zapisz raport...");
+    addSeparator(file, N1, "N1");
+    addItem(file, MenuItemClose, "MenuItemClose", "Zamknij");
+    QMenu *edit = addMenu(MenuItemEdit, "MenuItemEdit", "Edycja");
+    addItem(edit, MenuItemCopy, "MenuItemCopy", "Kopiuj", QKeySequence(Qt::CTRL | Qt::Key_C));
+    addItem(edit, MenuItemSelectAll, "MenuItemSelectAll", "Zaznacz wszystko",
+            QKeySequence(Qt::CTRL | Qt::Key_A));
+    addSeparator(edit, N4, "N4");
+    addItem(edit, MenuItemFind, "MenuItemFind", "Znajdź...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    QMenu *tools = addMenu(MenuItemTools, "MenuItemTools", "Narzędzia");
+    addItem(tools, MenuItemSchemas, "MenuItemSchemas", "Schematy XSD...");
+    QMenu *help = addMenu(MenuItemHelp, "MenuItemHelp", "Pomoc");
+    addItem(help, MenuItemCheckForUpdates, "MenuItemCheckForUpdates", "Sprawdź aktualizacje...");
+    addItem(help, MenuItemAbout, "MenuItemAbout", "O programie...");
+
+    connect(ButtonOpenFile, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonOpenFileClick);
+    connect(MenuItemOpenFile, &QAction::triggered, this, &TBrimwickFrmMain::ButtonOpenFileClick);
+    connect(ButtonSaveReport, &QToolButton::clicked, this,
+            &TBrimwickFrmMain::ButtonSaveReportClick);
+    connect(MenuItemSaveReport, &QAction::triggered, this,
+            &TBrimwickFrmMain::MenuItemSaveReportClick);
+    connect(MenuItemClose, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCloseClick);
+    connect(MenuItemCopy, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCopyClick);
+    connect(MenuItemSelectAll, &QAction::triggered, this,
+            &TBrimwickFrmMain::MenuItemSelectAllClick);
+    connect(MenuItemFind, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemFindClick);
+    connect(FindDialog1, &TFindDialog::Find, this, &TBrimwickFrmMain::FindDialog1Find);
+    connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
+    connect(MenuItemCheckForUpdates, &QAction::triggered, this,
+            &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
+    connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
+    connect(FCancelButton, &QPushButton::clicked, this, &TBrimwickFrmMain::CancelValidation);
+
+    setGeometry(360, 167, 621, 334 + bar->sizeHint().height());
+    FCommandLine = QCoreApplication::arguments().mid(1);
+    FormCreate();
+}
+
+TBrimwickFrmMain::~TBrimwickFrmMain()
+{
+    FormDestroy();
+}
+
+void TBrimwickFrmMain::FormCreate()
+{
+    setAcceptDrops(true);
+    SchemasPath = Q(SchemasPathFor(CommonDocumentsFolder()));
+}
+
+void TBrimwickFrmMain::FormDestroy()
+{
+    setAcceptDrops(false);
+}
+
+void TBrimwickFrmMain::showEvent(QShowEvent *event)
+{
+    if (!FShown) {
+        FShown = true;
+        try {
+            FormShow();
+        } catch (const std::exception &e) {
+            // The window still becomes visible; the error goes to the general display.
+            QMetaObject::invokeMethod(
+                qApp, [message = QString::fromStdString(e.what())] {
+                    MessageDlg(nullptr, message, TMsgDlgType::mtError, mbOK,
+                               QGuiApplication::applicationDisplayName());
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TBrimwickFrmMain::FormShow()
+{
+    LanguageName = ReadLanguageName(filepath::ProgramDir());
+    try {
+        if (LanguageName == "Polski")
+            SetDlgResourcesPolish();
+    } catch (...) {
+        // The interface-language step never stops the window from showing.
+    }
+    QGuiApplication::setApplicationDisplayName(Q(AppNameVer()));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+
+    if (FCommandLine.isEmpty()) {
+        Memo1->Clear();
+        Memo1->AddLine(Q(AppNameVer()));
+        Memo1->AddLine(QString());
+        Memo1->AddLine(Q(text::Format(
+            TranslateMsg("msgDropOrClick", "Upuść plik tutaj lub kliknij przycisk \"%s\""),
+            {ButtonOpenFile->Caption().toStdString()})));
+        return;
+    }
+    const QString first = FCommandLine.constFirst();
+    if (QFileInfo(first).isFile())
+        XmlOpen(QFileInfo(first).absoluteFilePath());
+}
+
+void TBrimwickFrmMain::XmlOpen(const QString &Path)
+{
+    FRecentPath = Path;
+    const std::string path = Path.toStdString();
+    const std::string schemasPath = SchemasPath.toStdString();
+    const TStagingDecision decision = DecideStaging(path, schemasPath, LanguageName);
+    if (decision.warnMissingSchemas)
+        MessageDlg(this, Q(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
+
+    Memo1->Clear();
+    Memo1->AddLine(Path);
+    Memo1->AddLine(Q(ValidationProgressLine()));
+    Memo1->repaint();
+
+    ValidationOptions options;
+    options.documentSystemId = decision.stagingPath;
+    options.schemasPath = schemasPath;
+    const ValidationResult result = ValidateInBackground(Path, options);
+    if (result.status == ValidationStatus::Cancelled) {
+        Memo1->AddLine(Msg("msgValidationCancelled", "Walidacja przerwana."));
+        return;
+    }
+    Memo1->SetText(Q(ComposeReport(path, BuildFindings(result), result.Valid())));
+    ButtonSaveReport->setEnabled(true);
+}
+
+ValidationResult TBrimwickFrmMain::ValidateInBackground(const QString &path,
+                                                        ValidationOptions options)
+{
+    TRunState run;
+    run.total = QFileInfo(path).size();
+    run.elapsed.start();
+    options.cancel = &run.cancel;
+    options.bytesRead = &run.bytesRead;
+    FRun = &run;
+    SetBusy(true);
+
+    ValidationResult result;
+    QEventLoop loop;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, &TBrimwickFrmMain::UpdateProgress);
+    ticker.start(200);
+    UpdateProgress();
+    std::thread worker([&result, &loop, &options, file = path.toStdString()] {
+        result = ValidateFile(file, options);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Keeps the window painting while the parser works; user input is held off by SetBusy.
+    loop.exec();
+    worker.join();
+    ticker.stop();
+    FRun = nullptr;
+    SetBusy(false);
+    if (FCloseRequested)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return result;
+}
+
+void TBrimwickFrmMain::SetBusy(bool busy)
+{
+    FValidating = busy;
+    FProgressPanel->setVisible(busy);
+    if (busy) {
+        FCancelButton->setText(QString::fromStdString(DlgText(TDlgText::Cancel)));
+        FProgressBar->setRange(0, FRun && FRun->total > 0 ? 1000 : 0);
+        FProgressBar->setValue(0);
+        FBusyFilter = std::make_unique<TBusyInputFilter>(FCancelButton, [this] { CancelValidation(); });
+        qApp->installEventFilter(FBusyFilter.get());
+    } else {
+        qApp->removeEventFilter(FBusyFilter.get());
+        FBusyFilter.reset();
+    }
+}
+
+void TBrimwickFrmMain::UpdateProgress()
+{
+    if (!FRun)
+        return;
+    const auto read = static_cast<double>(FRun->bytesRead.load());
+    if (FRun->total > 0)
+        FProgressBar->setValue(static_cast<int>(1000.0 * read / static_cast<double>(FRun->total)));
+    const qint64 seconds = FRun->elapsed.elapsed() / 1000;
+    FElapsedLabel->setText(QStringLiteral("%1:%2")
+                               .arg(seconds / 60)
+                               .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TBrimwickFrmMain::CancelValidation()
+{
+    if (FRun)
+        FRun->cancel = true;
+}
+
+void TBrimwickFrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FValidating) {
+        CancelValidation();
+        FCloseRequested = true;
+        event->ignore();
+        return;
+    }
+    FindDialog1->close();
+    QMainWindow::closeEvent(event);
+}
+
+void TBrimwickFrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!FValidating && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TBrimwickFrmMain::dropEvent(QDropEvent *event)
+{
+    if (FValidating)
+        return;
+    event->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    for (const QString &path : paths)
+        XmlOpen(path);
+}
+
+void TBrimwickFrmMain::ButtonOpenFileClick()
+{
+    OpenXmlFile();
+}
+
+void TBrimwickFrmMain::OpenXmlFile()
+{
+    OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|" + Msg("All files", "Wszystkie pliki")
+                           + " (*.*)|*.*");
+    if (OpenDialog1->Execute())
+        XmlOpen(OpenDialog1->FileName());
+}
+
+void TBrimwickFrmMain::ButtonSaveReportClick()
+{
+    SaveReport();
+}
+
+void TBrimwickFrmMain::MenuItemSaveReportClick()
+{
+    SaveReport();
+}
+
+void TBrimwickFrmMain::SaveReport()
+{
+    SaveDialog1->SetInitialDir(ProposedReportFolder(FRecentPath));
+    SaveDialog1->SetFileName(ProposedReportName(FRecentPath, QDateTime::currentDateTime()));
+    if (SaveDialog1->Execute())
+        WriteReportFile(SaveDialog1->FileName(), Memo1->Text());
+}
+
+void TBrimwickFrmMain::MenuItemCloseClick()
+{
+    close();
+}
+
+void TBrimwickFrmMain::MenuItemCopyClick()
+{
+    Memo1->copy();
+}
+
+void TBrimwickFrmMain::MenuItemSelectAllClick()
+{
+    Memo1->selectAll();
+}
+
+void TBrimwickFrmMain::MenuItemFindClick()
+{
+    FSelPos = 0;
+    FindDialog1->Execute();
+}
+
+void TBrimwickFrmMain::FindDialog1Find()
+{
+    const QString report = Memo1->Text();
+    const QString findText = FindDialog1->FindText();
+    FSelPos = FindInReport(report, findText, FindDialog1->MatchCase(), FSelPos);
+    if (FSelPos == 0) {
+        MessageDlg(FindDialog1,
+                   Q(text::Format(TranslateMsg("msgTextNotFound", "Nie znaleziono \"%s\"."),
+                                  {findText.toStdString()})),
+                   TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    // The view counts one position per line break where the report text counts CR LF.
+    const qsizetype start = FSelPos - 1;
+    const qsizetype breaksBefore = report.left(start).count(QChar('\r'));
+    const qsizetype breaksInside = report.mid(start, findText.size()).count(QChar('\r'));
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.setPosition(static_cast<int>(start - breaksBefore));
+    cursor.setPosition(static_cast<int>(start - breaksBefore + findText.size() - breaksInside),
+                       QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+    Memo1->ensureCursorVisible();
+    Memo1->setFocus();
+}
+
+void TBrimwickFrmMain::MenuItemSchemasClick()
+{
+    if (!QDir().mkpath(SchemasPath))
+        return;
+    if (QFileInfo(SchemasPath).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(SchemasPath));
+}
+
+void TBrimwickFrmMain::MenuItemCheckForUpdatesClick()
+{
+}
+
+void TBrimwickFrmMain::MenuItemAboutClick()
+{
+}

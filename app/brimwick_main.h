@@ -1,0 +1,140 @@
+#pragma once
+
+// The main window. The open command, file drops and the command line hand a path to
+// XmlOpen; XmlOpen decides where the parser is to see the file (in its own folder or in a
+// set folder of the installed schemas), writes the two progress lines, runs the validation
+// core on a worker thread while the window shows a progress bar and takes no other command,
+// and puts the report into Memo1. Save, copy, select all and find work on Memo1's text.
+// The Help menu starts the update check and the about box.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TFileDialog;
+class TFindDialog;
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TSpeedButton;
+struct ValidationOptions;
+struct ValidationResult;
+
+class TBrimwickFrmMain : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(int ClientWidth READ Width WRITE SetWidth)
+    Q_PROPERTY(int ClientHeight READ Height WRITE SetHeight)
+
+public:
+    // Creates the window and its components (FormCreate).
+    explicit TBrimwickFrmMain(QWidget *parent = nullptr);
+    // FormDestroy.
+    ~TBrimwickFrmMain() override;
+
+    // Validates one file and puts its report into the report view.
+    void XmlOpen(const QString &Path);
+
+    // Folder of the preinstalled schema sets, ending in a separator.
+    QString SchemasPath;
+
+    // The command line's arguments after the program name; the first names a file to
+    // validate when the window is first shown.
+    void SetCommandLine(const QStringList &arguments) { FCommandLine = arguments; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &value) { setWindowTitle(value); }
+    int Left() const { return x(); }
+    void SetLeft(int value) { move(value, y()); }
+    int Top() const { return y(); }
+    void SetTop(int value) { move(x(), value); }
+    int Width() const { return width(); }
+    void SetWidth(int value) { resize(value, height()); }
+    int Height() const { return height(); }
+    void SetHeight(int value) { resize(width(), value); }
+
+    qsizetype SelPos() const { return FSelPos; }
+    QString RecentPath() const { return FRecentPath; }
+    bool Validating() const { return FValidating; }
+
+    // Components, by their names.
+    TPanel *Panel2;
+    TSpeedButton *ButtonOpenFile;
+    TSpeedButton *ButtonSaveReport;
+    TMemo *Memo1;
+    TFileDialog *OpenDialog1;
+    TFileDialog *SaveDialog1;
+    TFindDialog *FindDialog1;
+    TMenuItem *MenuItemFile;
+    TMenuItem *MenuItemOpenFile;
+    TMenuItem *MenuItemSaveReport;
+    TMenuItem *N1;
+    TMenuItem *MenuItemClose;
+    TMenuItem *MenuItemEdit;
+    TMenuItem *MenuItemCopy;
+    TMenuItem *MenuItemSelectAll;
+    TMenuItem *N4;
+    TMenuItem *MenuItemFind;
+    TMenuItem *MenuItemTools;
+    TMenuItem *MenuItemSchemas;
+    TMenuItem *MenuItemHelp;
+    TMenuItem *MenuItemCheckForUpdates;
+    TMenuItem *MenuItemAbout;
+
+public slots:
+    void ButtonOpenFileClick();
+    void ButtonSaveReportClick();
+    void MenuItemSaveReportClick();
+    void MenuItemCloseClick();
+    void MenuItemCopyClick();
+    void MenuItemSelectAllClick();
+    void MenuItemFindClick();
+    void FindDialog1Find();
+    void MenuItemSchemasClick();
+    void MenuItemCheckForUpdatesClick();
+    void MenuItemAboutClick();
+    // Stops the validation in progress.
+    void CancelValidation();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void OpenXmlFile();
+    void SaveReport();
+    // Runs the validation core off the user-interface thread; the window shows progress and
+    // takes no other command until it ends.
+    ValidationResult ValidateInBackground(const QString &path, ValidationOptions options);
+    void SetBusy(bool busy);
+    void UpdateProgress();
+
+    qsizetype FSelPos = 0;
+    QString FRecentPath;
+    QStringList FCommandLine;
+    bool FShown = false;
+    bool FValidating = false;
+    bool FCloseRequested = false;
+
+    QWidget *FProgressPanel;
+    QProgressBar *FProgressBar;
+    QLabel *FElapsedLabel;
+    QPushButton *FCancelButton;
+    struct TRunState;
+    std::unique_ptr<QObject> FBusyFilter;
+    TRunState *FRun = nullptr; // the validation in progress, if any
+};

@@ -1,0 +1,45 @@
+#include "report_file.h"
+
+#include "file_path.h"
+#include "lang.h"
+#include "text.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void ThrowWriteError(const QString &path, const QString &reason)
+{
+    throw std::runtime_error(text::Format(
+        TranslateMsg("msgCannotWriteFile", "Nie można zapisać pliku %s:#13#10%s."),
+        {path.toStdString(), reason.toStdString()}));
+}
+
+} // namespace
+
+void WriteReportFile(const QString &path, const QString &reportText)
+{
+    const std::string bytes = text::ToLocaleCharset(reportText.toStdString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowWriteError(path, file.errorString());
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
+        != static_cast<qint64>(bytes.size()))
+        ThrowWriteError(path, file.errorString());
+    if (!file.commit())
+        ThrowWriteError(path, file.errorString());
+}
+
+QString ProposedReportName(const QString &recentPath, const QDateTime &now)
+{
+    return QString::fromStdString(filepath::ExtractFileName(recentPath.toStdString())) + "."
+        + now.toString(QStringLiteral("yyyy-MM-dd_hh-mm"));
+}
+
+QString ProposedReportFolder(const QString &recentPath)
+{
+    return QString::fromStdString(filepath::ExtractFileDir(recentPath.toStdString()));
+}

@@ -1,0 +1,32 @@
+#include "report_find.h"
+
+QString AsciiUpperCase(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
+}
+
+qsizetype FindInReport(const QString &reportText, const QString &findText, bool matchCase,
+                       qsizetype selPos)
+{
+    const qsizetype length = findText.size();
+    const QString needle = matchCase ? findText : AsciiUpperCase(findText);
+    const QString haystack = matchCase ? reportText : AsciiUpperCase(reportText);
+    for (;;) {
+        const bool continuing = selPos > 0;
+        const qsizetype base = continuing ? selPos + length : 1;
+        const qsizetype from = base - 1; // 0-based start of the searched part
+        qsizetype found = -1;
+        if (from <= haystack.size())
+            found = haystack.indexOf(needle, from, Qt::CaseSensitive);
+        if (found >= 0 && !needle.isEmpty())
+            return found + 1;
+        if (!continuing)
+            return 0;
+        selPos = 0;
+    }
+}

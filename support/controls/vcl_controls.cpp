@@ -1,0 +1,117 @@
+#include "vcl_controls.h"
+
+#include <QFileDialog>
+#include <QScrollBar>
+
+namespace {
+
+void Name(QObject *object, const QString &name)
+{
+    object->setObjectName(name);
+}
+
+} // namespace
+
+TPanel::TPanel(const QString &name, QWidget *parent)
+    : QFrame(parent)
+{
+    Name(this, name);
+}
+
+TSpeedButton::TSpeedButton(const QString &name, QWidget *parent)
+    : QToolButton(parent)
+{
+    Name(this, name);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+TButton::TButton(const QString &name, QWidget *parent)
+    : QPushButton(parent)
+{
+    Name(this, name);
+}
+
+TLabel::TLabel(const QString &name, QWidget *parent)
+    : QLabel(parent)
+{
+    Name(this, name);
+}
+
+TMemo::TMemo(const QString &name, QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    Name(this, name);
+}
+
+QStringList TMemo::Lines() const
+{
+    return toPlainText().split(QChar('\n'));
+}
+
+void TMemo::SetLines(const QStringList &lines)
+{
+    setPlainText(lines.join(QChar('\n')));
+}
+
+QString TMemo::Text() const
+{
+    return toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
+}
+
+void TMemo::SetText(const QString &value)
+{
+    QString plain = value;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QChar('\r'), QChar('\n'));
+    setPlainText(plain);
+}
+
+void TMemo::AddLine(const QString &line)
+{
+    appendPlainText(line);
+}
+
+TMenuItem::TMenuItem(const QString &name, QObject *parent)
+    : QAction(parent)
+{
+    Name(this, name);
+}
+
+TFileDialog::TFileDialog(const QString &name, Kind kind, QWidget *parent)
+    : QObject(parent)
+    , FKind(kind)
+{
+    Name(this, name);
+}
+
+QStringList TFileDialog::NameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QChar('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QChar(';'), QChar(' '));
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return result;
+}
+
+bool TFileDialog::Execute()
+{
+    QFileDialog dialog(qobject_cast<QWidget *>(parent()), FTitle, FInitialDir);
+    dialog.setNameFilters(NameFilters(FFilter));
+    if (FKind == Kind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(FDefaultExt);
+        dialog.selectFile(FFileName);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FFileName = dialog.selectedFiles().constFirst();
+    return true;
+}

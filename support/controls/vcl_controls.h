@@ -1,0 +1,168 @@
+#pragma once
+
+// Controls with the property names that language files address (Caption, Hint, Lines, Left,
+// Top, Width, Height, Filter, Title, DefaultExt ...), declared as Qt properties so that the
+// language engine finds them by name. Truth values (Visible, Enabled) stay Qt's own bool
+// properties, which language files never change.
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+
+// Position and size in the window's own pixel units, for any widget.
+template <typename Derived>
+class TControlGeometry
+{
+public:
+    int Left() const { return Self()->x(); }
+    int Top() const { return Self()->y(); }
+    int Width() const { return Self()->width(); }
+    int Height() const { return Self()->height(); }
+    void SetLeft(int value) { Self()->move(value, Self()->y()); }
+    void SetTop(int value) { Self()->move(Self()->x(), value); }
+    void SetWidth(int value) { Self()->resize(value, Self()->height()); }
+    void SetHeight(int value) { Self()->resize(Self()->width(), value); }
+    QString Hint() const { return Self()->toolTip(); }
+    void SetHint(const QString &value) { Self()->setToolTip(value); }
+
+private:
+    const Derived *Self() const { return static_cast<const Derived *>(this); }
+    Derived *Self() { return static_cast<Derived *>(this); }
+};
+
+#define BRIMWICK_GEOMETRY_PROPERTIES                                                              \
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)                                                  \
+    Q_PROPERTY(int Top READ Top WRITE SetTop)                                                     \
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)                                               \
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)                                            \
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+
+class TPanel : public QFrame, public TControlGeometry<TPanel>
+{
+    Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+public:
+    explicit TPanel(const QString &name, QWidget *parent);
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &value) { FCaption = value; }
+
+private:
+    QString FCaption;
+};
+
+// Flat button with a caption and a small picture.
+class TSpeedButton : public QToolButton, public TControlGeometry<TSpeedButton>
+{
+    Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+public:
+    explicit TSpeedButton(const QString &name, QWidget *parent);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &value) { setText(value); }
+};
+
+class TButton : public QPushButton, public TControlGeometry<TButton>
+{
+    Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+public:
+    explicit TButton(const QString &name, QWidget *parent);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &value) { setText(value); }
+};
+
+class TLabel : public QLabel, public TControlGeometry<TLabel>
+{
+    Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+public:
+    explicit TLabel(const QString &name, QWidget *parent);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &value) { setText(value); }
+};
+
+// Multi-line text view; Lines is its text as a list of lines.
+class TMemo : public QPlainTextEdit, public TControlGeometry<TMemo>
+{
+    Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
+    Q_PROPERTY(QStringList Lines READ Lines WRITE SetLines)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+
+public:
+    explicit TMemo(const QString &name, QWidget *parent);
+    QStringList Lines() const;
+    void SetLines(const QStringList &lines);
+    // The whole text with CR LF between lines.
+    QString Text() const;
+    // Shows each CR LF, lone LF or lone CR as a line break.
+    void SetText(const QString &value);
+    void Clear() { clear(); }
+    void AddLine(const QString &line);
+};
+
+class TMenuItem : public QAction
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+
+public:
+    explicit TMenuItem(const QString &name, QObject *parent);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &value) { setText(value); }
+    QString Hint() const { return statusTip(); }
+    void SetHint(const QString &value) { setStatusTip(value); }
+};
+
+// File dialog settings kept between uses; Execute shows the dialog.
+class TFileDialog : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(QString DefaultExt READ DefaultExt WRITE SetDefaultExt)
+    Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+    Q_PROPERTY(QString InitialDir READ InitialDir WRITE SetInitialDir)
+
+public:
+    enum class Kind { Open, Save };
+    TFileDialog(const QString &name, Kind kind, QWidget *parent);
+
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString &value) { FFilter = value; }
+    QString Title() const { return FTitle; }
+    void SetTitle(const QString &value) { FTitle = value; }
+    QString DefaultExt() const { return FDefaultExt; }
+    void SetDefaultExt(const QString &value) { FDefaultExt = value; }
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString &value) { FFileName = value; }
+    QString InitialDir() const { return FInitialDir; }
+    void SetInitialDir(const QString &value) { FInitialDir = value; }
+
+    // Name filters of Qt's dialog from a filter of the form "Name|patterns|Name|patterns".
+    static QStringList NameFilters(const QString &filter);
+
+    // Shows the dialog; true when the user confirmed a file, now in FileName.
+    bool Execute();
+
+private:
+    Kind FKind;
+    QString FFilter;
+    QString FTitle;
+    QString FDefaultExt;
+    QString FFileName;
+    QString FInitialDir;
+};

@@ -1,0 +1,89 @@
+#include "test_helpers.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace testing_helpers {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimwick-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("mkdtemp failed for " + pattern);
+    FPath = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+}
+
+std::string TempDir::operator/(const std::string &relative) const
+{
+    return FPath + "/" + relative;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string> &value)
+    : FName(std::move(name))
+{
+    if (const char *old = std::getenv(FName.c_str()))
+        FOld = old;
+    if (value)
+        setenv(FName.c_str(), value->c_str(), 1);
+    else
+        unsetenv(FName.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (FOld)
+        setenv(FName.c_str(), FOld->c_str(), 1);
+    else
+        unsetenv(FName.c_str());
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit limited = FOld;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &FOld);
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool Exists(const std::string &path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+} // namespace testing_helpers

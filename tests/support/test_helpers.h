@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace testing_helpers {
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &Path() const { return FPath; }
+    // Path() + "/" + relative
+    std::string operator/(const std::string &relative) const;
+
+private:
+    std::string FPath;
+};
+
+// Sets (or with nullopt unsets) an environment variable and restores it at the end.
+class ScopedEnv
+{
+public:
+    ScopedEnv(std::string name, const std::optional<std::string> &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string FName;
+    std::optional<std::string> FOld;
+};
+
+// Limits the size of files this process writes, so that a write fails part-way as on a full
+// disk; restores the old limit at the end.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit FOld {};
+};
+
+std::string ReadFile(const std::string &path);
+// Writes the bytes, creating missing parent folders.
+void WriteFile(const std::string &path, const std::string &bytes);
+bool Exists(const std::string &path);
+
+} // namespace testing_helpers

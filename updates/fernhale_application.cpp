@@ -1,0 +1,189 @@
+#include "fernhale_application.h"
+
+#include "ad_inet_tools.h"
+#include "app_identity.h"
+#include "app_ini_file.h"
+#include "lang.h"
+#include "text.h"
+#include "utils.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+// Closes the settings again however the write ends.
+class TSettingsWriteScope
+{
+public:
+    TSettingsWriteScope() { OpenSettings(); }
+    ~TSettingsWriteScope() { CloseSettings(); }
+    TSettingsWriteScope(const TSettingsWriteScope &) = delete;
+    TSettingsWriteScope &operator=(const TSettingsWriteScope &) = delete;
+};
+
+// Lines 1 to 3 of the update information file, decoded from the locale's character set;
+// missing lines are empty. Lines end at CR LF, LF or CR.
+std::vector<std::string> ReadUpdateInfoLines(const std::string &path)
+{
+    auto readError = [&] {
+        return std::runtime_error(
+            text::Format(TranslateMsg("updmsg8", "Nie mogę odczytać pliku %s"), {path}));
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw readError();
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw readError();
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (lines.size() < 3 && pos < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.push_back(text::ToUtf8(std::string_view(bytes).substr(pos, end - pos),
+                                     text::LocaleCharset().c_str()));
+        pos = end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size()
+                && bytes[end + 1] == '\n'
+            ? end + 2
+            : end + 1;
+    }
+    lines.resize(3);
+    return lines;
+}
+
+} // namespace
+
+std::string UpdateBaseAddress()
+{
+    const char *overridden = std::getenv("BRIMWICK_UPDATE_BASE");
+    std::string base = overridden && *overridden
+        ? overridden
+        : std::string(MakerUpdateHost()) + "/download/upd/";
+    if (!text::StartsWith(base, "htt"))
+        base = "http://" + base;
+    return base;
+}
+
+bool IsWebAddress(const std::string &text)
+{
+    const std::string upper = text::AsciiUpper(text.substr(0, 8));
+    return text::StartsWith(upper, "HTTP://") || text::StartsWith(upper, "HTTPS://");
+}
+
+double NowAsDateTime()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    const double utcSeconds = duration<double>(now.time_since_epoch()).count();
+    // 25569 days lie between 30 December 1899 and 1 January 1970.
+    return (utcSeconds + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+}
+
+TUpdatesChecker::TUpdatesChecker(TUpdateCheckUi &ui, TDownloadFunction download)
+    : FUi(ui)
+    , FDownload(download ? std::move(download)
+                         : TDownloadFunction([](const std::string &url, const std::string &file) {
+                               return DownloadUrlToFile(url, file);
+                           }))
+{
+}
+
+TUpdatesChecker::~TUpdatesChecker() = default;
+
+void TUpdatesChecker::PrepareUrls()
+{
+    const std::string base = UpdateBaseAddress() + AppInternalName;
+    const std::string &language = LanguageName;
+    URLs.clear();
+    if (language.empty()) {
+        URLs.push_back(base + ".upd");
+        URLs.push_back(base + ".Polski.upd");
+    } else {
+        URLs.push_back(base + "." + language + ".upd");
+        if (language != "English")
+            URLs.push_back(base + ".English.upd");
+        if (language != "Polski")
+            URLs.push_back(base + ".Polski.upd");
+    }
+
+    RecentCheckAge = NowAsDateTime() + RandomInt(3);
+    {
+        const TSettingsWriteScope settings;
+        SettingsIni->WriteFloat("Updates", "RecentCheckAge", RecentCheckAge);
+    }
+    UpdateInfoFilePath = MakeTempFileName();
+}
+
+void TUpdatesChecker::CheckForUpdates()
+{
+    PrepareUrls();
+    bool downloaded = false;
+    while (!URLs.empty() && !downloaded) {
+        const std::string url = URLs.front();
+        downloaded = FDownload(url, UpdateInfoFilePath);
+        URLs.erase(URLs.begin());
+    }
+    if (downloaded)
+        ProcessUpdateInfo();
+    else
+        ReportNoConnection();
+}
+
+void TUpdatesChecker::ProcessUpdateInfo()
+{
+    std::vector<std::string> lines = ReadUpdateInfoLines(UpdateInfoFilePath);
+    const std::string &version = lines[0];
+    const std::string &address = lines[1];
+    const std::string extra = text::ReplaceAll(lines[2], "#13", "\r");
+    std::error_code ec;
+    std::filesystem::remove(UpdateInfoFilePath, ec);
+
+    const double published = StrToFloatLoose(version);
+    if (published == AppInternalVersion) {
+        FUi.Inform(TranslateMsg("updmsg1", "Masz zainstalowaną najnowszą wersję programu."));
+    } else if (published < AppInternalVersion) {
+        FUi.Inform(TranslateMsg("updmsg2", "Używasz najnowszej, jeszcze niepublikowanej wersji!"));
+    } else {
+        std::string question = text::Format(
+            TranslateMsg("updmsg3a", "Jest dostępna aktualizacja programu do wersji %s"),
+            {version});
+        if (!extra.empty())
+            question += "\r\r" + extra;
+        question += "\r\r" + TranslateMsg("updmsg5", "Czy chcesz dowiedzieć się więcej?");
+        if (!FUi.AskYesNo(question))
+            return;
+        // Only a web page is opened: the file comes from the network, and the desktop
+        // would as readily start a program or open a local file.
+        if (IsWebAddress(address))
+            FUi.OpenAddress(address);
+        else
+            FUi.Error(text::Format(
+                TranslateMsg("updmsg7",
+                             "Adres strony z opisem aktualizacji nie jest adresem "
+                             "internetowym, więc nie zostanie otwarty:#13%s"),
+                {address}));
+    }
+}
+
+void TUpdatesChecker::ReportNoConnection()
+{
+    FUi.Error(TranslateMsg("updmsg6", "Nie mogę połączyć się z serwerem"));
+}
+
+void RunUpdateCheck(TUpdateCheckUi &ui)
+{
+    const auto checker = std::make_unique<TUpdatesChecker>(ui);
+    checker->CheckForUpdates();
+}
