@@ -1,11 +1,13 @@
 #include "brimwick_main.h"
 
+#include "about.h"
 #include "app_icons.h"
 #include "app_identity.h"
 #include "dlg_resources.h"
 #include "file_path.h"
 #include "find_dialog.h"
 #include "lang.h"
+#include "language_step.h"
 #include "message_dlg.h"
 #include "report.h"
 #include "report_file.h"
@@ -13,6 +15,7 @@
 #include "schema_set.h"
 #include "shfolders.h"
 #include "text.h"
+#include "update_check_dialogs.h"
 #include "validation_run.h"
 #include "validator.h"
 #include "vcl_controls.h"
@@ -33,11 +36,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -271,12 +277,7 @@ void TBrimwickFrmMain::showEvent(QShowEvent *event)
 void TBrimwickFrmMain::FormShow()
 {
     LanguageName = ReadLanguageName(filepath::ProgramDir());
-    try {
-        if (LanguageName == "Polski")
-            SetDlgResourcesPolish();
-    } catch (...) {
-        // The interface-language step never stops the window from showing.
-    }
+    RunInterfaceLanguageStep(this);
     QGuiApplication::setApplicationDisplayName(Q(AppNameVer()));
     setWindowTitle(QGuiApplication::applicationDisplayName());
 
@@ -311,17 +312,19 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     ValidationOptions options;
     options.documentSystemId = decision.stagingPath;
     options.schemasPath = schemasPath;
-    const ValidationResult result = ValidateInBackground(Path, options);
-    if (result.status == ValidationStatus::Cancelled) {
+    TRunOutput output = ValidateInBackground(Path, options);
+    if (output.cancelled) {
         Memo1->AddLine(Msg("msgValidationCancelled", "Walidacja przerwana."));
         return;
     }
-    Memo1->SetText(Q(ComposeReport(path, BuildFindings(result), result.Valid())));
+    if (output.error)
+        std::rethrow_exception(output.error);
+    Memo1->AdoptDocument(std::move(output.report));
     ButtonSaveReport->setEnabled(true);
 }
 
-ValidationResult TBrimwickFrmMain::ValidateInBackground(const QString &path,
-                                                        ValidationOptions options)
+TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const QString &path,
+                                                                    ValidationOptions options)
 {
     TRunState run;
     run.total = QFileInfo(path).size();
@@ -331,14 +334,28 @@ ValidationResult TBrimwickFrmMain::ValidateInBackground(const QString &path,
     FRun = &run;
     SetBusy(true);
 
-    ValidationResult result;
+    TRunOutput output;
     QEventLoop loop;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, &TBrimwickFrmMain::UpdateProgress);
     ticker.start(200);
     UpdateProgress();
-    std::thread worker([&result, &loop, &options, file = path.toStdString()] {
-        result = ValidateFile(file, options);
+    // The worker also composes the report and lays out its text, which for a file with a
+    // great many errors takes longer than the window may stand still.
+    std::thread worker([&output, &loop, &options, file = path.toStdString(),
+                        gui = QThread::currentThread()] {
+        const ValidationResult result = ValidateFile(file, options);
+        if (result.status == ValidationStatus::Cancelled) {
+            output.cancelled = true;
+        } else {
+            try {
+                const std::string report
+                    = ComposeReport(file, BuildFindings(result), result.Valid());
+                output.report = TMemo::PrepareDocument(Q(report), gui);
+            } catch (...) {
+                output.error = std::current_exception();
+            }
+        }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // Keeps the window painting while the parser works; user input is held off by SetBusy.
@@ -349,7 +366,7 @@ ValidationResult TBrimwickFrmMain::ValidateInBackground(const QString &path,
     SetBusy(false);
     if (FCloseRequested)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    return result;
+    return output;
 }
 
 void TBrimwickFrmMain::SetBusy(bool busy)
@@ -506,8 +523,10 @@ void TBrimwickFrmMain::MenuItemSchemasClick()
 
 void TBrimwickFrmMain::MenuItemCheckForUpdatesClick()
 {
+    RunUpdateCheck(this);
 }
 
 void TBrimwickFrmMain::MenuItemAboutClick()
 {
+    ShowAboutBox();
 }

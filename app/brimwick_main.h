@@ -10,11 +10,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTextDocument;
 class TFileDialog;
 class TFindDialog;
 class TMemo;
@@ -22,7 +24,6 @@ class TMenuItem;
 class TPanel;
 class TSpeedButton;
 struct ValidationOptions;
-struct ValidationResult;
 
 class TBrimwickFrmMain : public QMainWindow
 {
@@ -117,9 +118,15 @@ private:
     void FormDestroy();
     void OpenXmlFile();
     void SaveReport();
+    struct TRunOutput
+    {
+        bool cancelled = false;
+        std::unique_ptr<QTextDocument> report; // the report, laid out for the view
+        std::exception_ptr error;              // raised while composing the report
+    };
     // Runs the validation core off the user-interface thread; the window shows progress and
     // takes no other command until it ends.
-    ValidationResult ValidateInBackground(const QString &path, ValidationOptions options);
+    TRunOutput ValidateInBackground(const QString &path, ValidationOptions options);
     void SetBusy(bool busy);
     void UpdateProgress();
 

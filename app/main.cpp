@@ -1,11 +1,13 @@
 #include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
+#include "debug_log.h"
 #include "xerces_session.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    StartDebugLog(TApplication::applicationDisplayName().toStdString());
     XercesSession parser;
     ApplyAppStyle(app, AppStyleName);
     TBrimwickFrmMain BrimwickFrmMain;

@@ -250,8 +250,8 @@ bool TLanguage::IntegerProperty(const QMetaProperty &property)
     }
 }
 
-std::string TLanguage::TranslateUserMessage2(const std::string &sMessageKey,
-                                             const std::string &sDefaultMessage) const
+std::string TLanguage::TranslateUserMessage2(
+    const std::string &sMessageKey, const std::string &sDefaultMessage) const
 {
     static const std::string Missing = "!@#@!@#@";
     std::string result = Missing;

@@ -52,8 +52,8 @@ public:
 
     // Text of a message in the current language, or the default; "#13" and "#10" become
     // carriage return and line feed. Reads the file anew on every call.
-    std::string TranslateUserMessage2(const std::string &sMessageKey,
-                                      const std::string &sDefaultMessage) const;
+    std::string TranslateUserMessage2(
+        const std::string &sMessageKey, const std::string &sDefaultMessage) const;
 
     // True for a text property (QString, QByteArray).
     static bool StringProperty(const QMetaProperty &property);

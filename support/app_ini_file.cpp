@@ -64,22 +64,22 @@ TSettingsFile::TSettingsFile(std::string fileName)
 {
 }
 
-std::string TSettingsFile::ReadString(const std::string &section, const std::string &key,
-                                      const std::string &defaultValue) const
+std::string TSettingsFile::ReadString(
+    const std::string &section, const std::string &key, const std::string &defaultValue) const
 {
     return IniFile::Load(FFileName).ReadString(section, key, defaultValue);
 }
 
-bool TSettingsFile::ReadBool(const std::string &section, const std::string &key,
-                             bool defaultValue) const
+bool TSettingsFile::ReadBool(
+    const std::string &section, const std::string &key, bool defaultValue) const
 {
     int value = 0;
     const auto text = IniFile::Load(FFileName).Read(section, key);
     return text && ParseInteger(*text, value) ? value != 0 : defaultValue;
 }
 
-void TSettingsFile::WriteString(const std::string &section, const std::string &key,
-                                const std::string &value)
+void TSettingsFile::WriteString(
+    const std::string &section, const std::string &key, const std::string &value)
 {
     IniFile::WriteString(FFileName, section, key, value);
 }
@@ -147,8 +147,8 @@ void CloseSettings()
 bool ReadSettingBool(const std::string &section, const std::string &key, bool defaultValue)
 {
     const bool opened = OpenSettings();
-    const bool value = SettingsIni->ReadBool(section.empty() ? "Other" : section, key,
-                                             defaultValue);
+    const bool value
+        = SettingsIni->ReadBool(section.empty() ? "Other" : section, key, defaultValue);
     if (opened)
         CloseSettings();
     return value;

@@ -15,14 +15,13 @@ public:
 
     const std::string &FileName() const { return FFileName; }
 
-    std::string ReadString(const std::string &section, const std::string &key,
-                           const std::string &defaultValue) const;
+    std::string ReadString(
+        const std::string &section, const std::string &key, const std::string &defaultValue) const;
     // An integer, non-zero meaning true; a missing or non-numeric value gives the default.
     bool ReadBool(const std::string &section, const std::string &key, bool defaultValue) const;
 
     // Raise IniWriteError "Unable to write to <file>" when the file cannot be written.
-    void WriteString(const std::string &section, const std::string &key,
-                     const std::string &value);
+    void WriteString(const std::string &section, const std::string &key, const std::string &value);
     // General format, up to 15 significant digits, the locale's decimal separator.
     void WriteFloat(const std::string &section, const std::string &key, double value);
 

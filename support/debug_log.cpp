@@ -30,8 +30,8 @@ void AppendLine(const std::string &path, const std::string &line, bool create)
 
 std::string DefaultApplicationTitle(const std::string &executablePath)
 {
-    const QString name = QString::fromStdString(PathWithoutExt(
-        filepath::ExtractFileName(executablePath)));
+    const QString name
+        = QString::fromStdString(PathWithoutExt(filepath::ExtractFileName(executablePath)));
     if (name.isEmpty())
         return {};
     return (name.left(1) + name.mid(1).toLower()).toStdString();

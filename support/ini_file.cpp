@@ -247,12 +247,10 @@ std::string JoinRaw(const RawFile &file)
 void IniFile::WriteString(const std::string &path, const std::string &section,
                           const std::string &key, const std::string &value)
 {
+    // A file that is there but cannot be read is not taken for empty: that would lose it.
     std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in)
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!ReadFileBytes(path, bytes, true))
+        throw IniWriteError("Unable to write to " + path);
     RawFile file = SplitRaw(bytes);
     std::string lineBreak = "\r\n";
     for (const RawLine &line : file.lines) {

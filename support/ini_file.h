@@ -47,7 +47,8 @@ public:
 
     // Writes value as key of section into the file at path (created when missing). The file
     // is replaced as a whole through a temporary file beside it, so a failed write leaves the
-    // old file untouched. Raises IniWriteError "Unable to write to <path>" on failure.
+    // old file untouched. Raises IniWriteError "Unable to write to <path>" on failure, also
+    // when the file is there but cannot be read.
     static void WriteString(const std::string &path, const std::string &section,
                             const std::string &key, const std::string &value);
 

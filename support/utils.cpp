@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
@@ -111,8 +112,8 @@ std::string LocaleDecimalSeparator()
 std::string FloatToText(double value, const std::string &decimalSeparator)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return text::ReplaceAll(std::string(buffer, result.ptr), ".", decimalSeparator);
 }
 
@@ -120,6 +121,22 @@ int RandomInt(int range)
 {
     static std::mt19937 generator {std::random_device {}()};
     return range <= 1 ? 0 : std::uniform_int_distribution<int>(0, range - 1)(generator);
+}
+
+bool ReadFileBytes(const std::string &path, std::string &bytes, bool missingIsEmpty)
+{
+    bytes.clear();
+    std::error_code ec;
+    if (missingIsEmpty && !std::filesystem::exists(path, ec) && !ec)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    // istream::read turns a read error (a folder, for one) into badbit instead of throwing.
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
 }
 
 bool WriteFileAtomically(const std::string &path, const std::string &bytes)

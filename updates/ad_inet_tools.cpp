@@ -41,8 +41,8 @@ std::size_t WriteToSink(char *data, std::size_t size, std::size_t count, void *s
 
 // Fetches url with GET and hands the body to sink; raises std::runtime_error for any
 // failure of the transfer, the sink or the TLS checks, and for a status other than 2xx.
-void CurlFetch(const std::string &url, const std::string &userAgent, const std::string &caFile,
-               TBodySink sink)
+void CurlFetch(
+    const std::string &url, const std::string &userAgent, const std::string &caFile, TBodySink sink)
 {
     CurlHandle curl(curl_easy_init());
     if (!curl)
@@ -222,8 +222,7 @@ bool DownloadUrlToFile(const std::string &url, const std::string &fileName)
     return DownloadUrlToFile(url, fileName, ways);
 }
 
-bool DownloadUrlToFile(const std::string &url, const std::string &fileName,
-                       TDownloadWays &ways)
+bool DownloadUrlToFile(const std::string &url, const std::string &fileName, TDownloadWays &ways)
 {
     bool downloaded = false;
     auto start = ways.Now();

@@ -16,9 +16,9 @@
 extern int DownloadMode;
 
 // Sent by the direct client with every request.
-inline constexpr const char *DirectClientUserAgent =
-    "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 10.0; WOW64; Trident/7.0; .NET4.0C; "
-    ".NET4.0E; .NET CLR 2.0.50727; .NET CLR 3.0.30729; .NET CLR 3.5.30729; Zoom 3.6.0)";
+inline constexpr const char *DirectClientUserAgent
+    = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 10.0; WOW64; Trident/7.0; .NET4.0C; "
+      ".NET4.0E; .NET CLR 2.0.50727; .NET CLR 3.0.30729; .NET CLR 3.5.30729; Zoom 3.6.0)";
 
 // A failed download service attempt that took this long is not followed by the direct
 // client (unless the address is https).
@@ -88,5 +88,4 @@ struct TDownloadWays
 // beforehand. Shows no message; failures give false, except an error while copying a
 // downloaded file to fileName (for example because it exists), which is raised.
 bool DownloadUrlToFile(const std::string &url, const std::string &fileName);
-bool DownloadUrlToFile(const std::string &url, const std::string &fileName,
-                       TDownloadWays &ways);
+bool DownloadUrlToFile(const std::string &url, const std::string &fileName, TDownloadWays &ways);

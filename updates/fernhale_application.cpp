@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -33,24 +31,18 @@ public:
 // missing lines are empty. Lines end at CR LF, LF or CR.
 std::vector<std::string> ReadUpdateInfoLines(const std::string &path)
 {
-    auto readError = [&] {
-        return std::runtime_error(
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        throw std::runtime_error(
             text::Format(TranslateMsg("updmsg8", "Nie mogę odczytać pliku %s"), {path}));
-    };
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw readError();
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw readError();
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (lines.size() < 3 && pos < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = bytes.size();
-        lines.push_back(text::ToUtf8(std::string_view(bytes).substr(pos, end - pos),
-                                     text::LocaleCharset().c_str()));
+        lines.push_back(text::ToUtf8(
+            std::string_view(bytes).substr(pos, end - pos), text::LocaleCharset().c_str()));
         pos = end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size()
                 && bytes[end + 1] == '\n'
             ? end + 2
@@ -169,10 +161,9 @@ void TUpdatesChecker::ProcessUpdateInfo()
         if (IsWebAddress(address))
             FUi.OpenAddress(address);
         else
-            FUi.Error(text::Format(
-                TranslateMsg("updmsg7",
-                             "Adres strony z opisem aktualizacji nie jest adresem "
-                             "internetowym, więc nie zostanie otwarty:#13%s"),
+            FUi.Error(text::Format(TranslateMsg("updmsg7",
+                                       "Adres strony z opisem aktualizacji nie jest adresem "
+                                       "internetowym, więc nie zostanie otwarty:#13%s"),
                 {address}));
     }
 }

@@ -165,7 +165,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
             ++next;
         for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i) {
             const auto column = static_cast<std::size_t>(std::max<std::int64_t>(requests[i]->column, 1));
-            active.push_back({requests[i], column + MaxSourceTextLength / 2, {}, 0, false});
+            active.push_back({requests[i], std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength), {}, 0, false});
         }
     };
     auto finishLine = [&] {

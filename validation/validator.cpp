@@ -506,6 +506,7 @@ struct CachedGrammars
 {
     std::mutex building;            // held while the grammars are compiled
     bool built = false;
+    bool seen = false;              // a document has asked for them before
     std::shared_ptr<xc::XMLGrammarPool> pool; // null when the set cannot be cached
     std::vector<FileStamp> files;   // every file read to compile them
 };
@@ -534,6 +535,13 @@ public:
             entry = slot;
         }
         std::lock_guard building(entry->building);
+        // A parse with a shared pool is a little slower than one that loads its own
+        // grammars, so the grammars are compiled apart only for the second document
+        // that needs them: a single document pays nothing for the cache.
+        if (!entry->seen) {
+            entry->seen = true;
+            return nullptr;
+        }
         if (!entry->built) {
             build(*entry);
             entry->built = true;
@@ -575,8 +583,7 @@ void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader)
 // Compiles the schemas of a document's root into a locked pool. Any message while compiling,
 // a remote schema or a missing file leaves the pool empty: such a document is validated
 // without the cache, so that its report shows what the parser says about its schemas.
-void CompileGrammars(CachedGrammars &entry, const RootSchemaLocations &root,
-                     const std::vector<std::string> &resolved, const ValidationOptions &options,
+void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &resolved, const ValidationOptions &options,
                      const std::string &systemId)
 {
     try {
@@ -611,7 +618,6 @@ void CompileGrammars(CachedGrammars &entry, const RootSchemaLocations &root,
                     return;
             }
         }
-        (void)root;
         pool->lockPool();
         entry.pool = std::move(pool);
     } catch (...) {
@@ -650,7 +656,7 @@ std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(const std::string &fileName,
         return nullptr;
     key += options.schemasPath;
     return ProcessGrammars->PoolFor(key, [&](CachedGrammars &entry) {
-        CompileGrammars(entry, root, resolved, options, systemId);
+        CompileGrammars(entry, resolved, options, systemId);
     });
 }
 
@@ -743,8 +749,8 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     const std::string systemId
         = options.documentSystemId.empty() ? fileName : options.documentSystemId;
     try {
-        const auto pool = CachedPoolFor(fileName, systemId, options); fprintf(stderr, "DEBUG pool=%d\n", pool ? 1 : 0);
-        if (!Parse(fileName, systemId, options, pool, result)) { fprintf(stderr, "DEBUG reparse pool=%d\n", pool ? 1 : 0);
+        const auto pool = CachedPoolFor(fileName, systemId, options);
+        if (!Parse(fileName, systemId, options, pool, result)) {
             result.issues.clear();
             Parse(fileName, systemId, options, nullptr, result);
         }

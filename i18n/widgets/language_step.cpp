@@ -35,11 +35,11 @@ void DeriveMenuCaptions(QWidget &mainWindow)
 {
     const QString more = QStringLiteral("...");
     SetCaption(Component(mainWindow, "MenuItemOpenFile"),
-               Caption(Component(mainWindow, "ButtonOpenFile")) + more);
+        Caption(Component(mainWindow, "ButtonOpenFile")) + more);
     SetCaption(Component(mainWindow, "MenuItemSaveReport"),
-               Caption(Component(mainWindow, "ButtonSaveReport")) + more);
+        Caption(Component(mainWindow, "ButtonSaveReport")) + more);
     SetCaption(Component(mainWindow, "MenuItemAbout"),
-               QString::fromStdString(TranslateMsg("About...", "O programie...")));
+        QString::fromStdString(TranslateMsg("About...", "O programie...")));
 }
 
 } // namespace
@@ -52,9 +52,8 @@ QObjectList ApplicationWindows()
             windows.append(widget);
     }
     // Qt keeps its windows unordered; a fixed order makes duplicate names resolve alike.
-    std::stable_sort(windows.begin(), windows.end(), [](const QObject *a, const QObject *b) {
-        return a->objectName() < b->objectName();
-    });
+    std::stable_sort(windows.begin(), windows.end(),
+        [](const QObject *a, const QObject *b) { return a->objectName() < b->objectName(); });
     return windows;
 }
 

@@ -38,7 +38,7 @@ constexpr ButtonInfo Buttons[] = {
 } // namespace
 
 TModalResult MessageDlg(QWidget *parent, const QString &text, TMsgDlgType type,
-                        TMsgDlgButtons buttons, const QString &title)
+    TMsgDlgButtons buttons, const QString &title)
 {
     QMessageBox box(parent);
     box.setObjectName("MessageDlg");

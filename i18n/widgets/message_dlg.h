@@ -31,4 +31,4 @@ using TModalResult = int;
 // captions come from the dialog texts, Polish once SetDlgResourcesPolish has run; a box of
 // type mtCustom without a title gets the application's display name.
 TModalResult MessageDlg(QWidget *parent, const QString &text, TMsgDlgType type,
-                        TMsgDlgButtons buttons, const QString &title = QString());
+    TMsgDlgButtons buttons, const QString &title = QString());

@@ -35,8 +35,8 @@ TLabel *CentredLabel(const QString &name, QWidget *parent, Qt::Alignment vertica
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                  | Qt::MSWindowsFixedSizeDialogHint)
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("O programie..."));

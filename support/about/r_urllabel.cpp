@@ -30,9 +30,9 @@ void TRUrllabel::SetMailSubject(const QString &value)
         return;
     }
     MessageDlg(this,
-               QString::fromStdString(
-                   TranslateMsg("msgMustBeOnlyOnMailType", "Must be only on MAIL type")),
-               TMsgDlgType::mtCustom, mbOK);
+        QString::fromStdString(
+            TranslateMsg("msgMustBeOnlyOnMailType", "Must be only on MAIL type")),
+        TMsgDlgType::mtCustom, mbOK);
 }
 
 QColor TRUrllabel::FontColor() const

@@ -1,6 +1,7 @@
 #include "vcl_controls.h"
 
 #include <QFileDialog>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 
 namespace {
@@ -59,12 +60,41 @@ QString TMemo::Text() const
     return toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
 }
 
-void TMemo::SetText(const QString &value)
+namespace {
+
+// The view shows each CR LF, lone LF or lone CR as one line break.
+QString WithViewLineBreaks(const QString &value)
 {
     QString plain = value;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(QChar('\r'), QChar('\n'));
-    setPlainText(plain);
+    return plain;
+}
+
+} // namespace
+
+void TMemo::SetText(const QString &value)
+{
+    setPlainText(WithViewLineBreaks(value));
+}
+
+std::unique_ptr<QTextDocument> TMemo::PrepareDocument(const QString &text, QThread *target)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setPlainText(WithViewLineBreaks(text));
+    document->moveToThread(target);
+    return document;
+}
+
+void TMemo::AdoptDocument(std::unique_ptr<QTextDocument> document)
+{
+    // The previous document is a child of the memo, so setDocument frees it.
+    QTextDocument *adopted = document.release();
+    adopted->setParent(this);
+    adopted->setDocumentLayout(new QPlainTextDocumentLayout(adopted));
+    adopted->setDefaultFont(font());
+    setDocument(adopted);
 }
 
 void TMemo::AddLine(const QString &line)

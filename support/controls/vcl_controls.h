@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextDocument>
 #include <QToolButton>
+
+#include <memory>
 
 // Position and size in the window's own pixel units, for any widget.
 template <typename Derived>
@@ -111,6 +114,12 @@ public:
     void SetText(const QString &value);
     void Clear() { clear(); }
     void AddLine(const QString &line);
+
+    // Builds the document of a text on any thread, so that a long report does not hold up
+    // the window; the document is moved to the given thread when done.
+    static std::unique_ptr<QTextDocument> PrepareDocument(const QString &text, QThread *target);
+    // Shows a document made by PrepareDocument; the memo takes it over.
+    void AdoptDocument(std::unique_ptr<QTextDocument> document);
 };
 
 class TMenuItem : public QAction

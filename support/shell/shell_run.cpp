@@ -21,14 +21,15 @@ bool IsAddress(const QString &text)
 } // namespace
 
 int ShellRun(const std::string &fileName, const std::string & /*params*/,
-             const std::string &directory, int /*showCmd*/)
+    const std::string &directory, int /*showCmd*/)
 {
     const QString name = QString::fromStdString(fileName);
     QUrl url;
     if (IsAddress(name)) {
         url = QUrl(name, QUrl::TolerantMode);
     } else {
-        const QDir base(directory.empty() ? QDir::currentPath() : QString::fromStdString(directory));
+        const QDir base(
+            directory.empty() ? QDir::currentPath() : QString::fromStdString(directory));
         const QFileInfo file(base, name);
         if (name.isEmpty() || !file.exists())
             return SE_ERR_FNF;

@@ -16,5 +16,5 @@ inline constexpr int SE_ERR_NOASSOC = 31;
 // desktop opens documents and addresses, it does not start programs with arguments.
 // Returns a value greater than 32 on success, SE_ERR_FNF for a missing local path and
 // SE_ERR_NOASSOC when the desktop cannot open it. Needs a QGuiApplication.
-int ShellRun(const std::string &fileName, const std::string &params,
-             const std::string &directory, int showCmd);
+int ShellRun(const std::string &fileName, const std::string &params, const std::string &directory,
+    int showCmd);

@@ -53,15 +53,16 @@ TEST(RUrllabel, ClickOpensTheTargetOfItsKind)
     };
     const Case cases[] = {
         {TUrlType::Http, "example.org/a b", "", nullptr, "http://example.org/a b",
-         "http://example.org/a%20b"},
-        {TUrlType::Mail, "jan@example.org", "", nullptr, "mailto:jan@example.org?Subject=",
-         "mailto:jan@example.org?Subject="},
-        {TUrlType::Mail, "jan@example.org", "", "Hello there", "mailto:jan@example.org?Subject=Hello there",
-         "mailto:jan@example.org?Subject=Hello%20there"},
+            "http://example.org/a%20b"},
+        {TUrlType::Mail, "jan@example.org", "", nullptr,
+            "mailto:jan@example.org?Subject=", "mailto:jan@example.org?Subject="},
+        {TUrlType::Mail, "jan@example.org", "", "Hello there",
+            "mailto:jan@example.org?Subject=Hello there",
+            "mailto:jan@example.org?Subject=Hello%20there"},
         {TUrlType::Ftp, "ftp.example.org/pub", "", nullptr, "ftp://ftp.example.org/pub",
-         "ftp://ftp.example.org/pub"},
+            "ftp://ftp.example.org/pub"},
         {TUrlType::Custom, "www.example.org", "", nullptr, "www.example.org",
-         "http://www.example.org"},
+            "http://www.example.org"},
         {TUrlType::Custom, "comp.lang", "news:", nullptr, "news:comp.lang", "news:comp.lang"},
     };
     for (const Case &c : cases) {
@@ -86,18 +87,18 @@ TEST(RUrllabel, MouseClickOpensAndRaisesNoClickOfItsOwn)
     label.resize(100, 20);
     label.SetURL("example.org");
     const QPointF inside(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, inside, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, inside, inside, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&label, &press);
     QCoreApplication::sendEvent(&label, &release);
     ASSERT_EQ(catcher.Opened.size(), 1);
     EXPECT_EQ(catcher.Opened.first(), QUrl("http://example.org"));
 
     const QPointF outside(500, 5);
-    QMouseEvent releaseOutside(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton,
-                               Qt::NoButton, Qt::NoModifier);
+    QMouseEvent releaseOutside(
+        QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&label, &press);
     QCoreApplication::sendEvent(&label, &releaseOutside);
     EXPECT_EQ(catcher.Opened.size(), 1);
@@ -108,7 +109,8 @@ TEST(RUrllabel, HoverColoursFollowDetectMouse)
     TRUrllabel label("Link", nullptr);
     QList<QObject *> entered;
     QList<QObject *> left;
-    QObject::connect(&label, &TRUrllabel::OnMouseEnter, [&](QObject *sender) { entered << sender; });
+    QObject::connect(
+        &label, &TRUrllabel::OnMouseEnter, [&](QObject *sender) { entered << sender; });
     QObject::connect(&label, &TRUrllabel::OnMouseLeave, [&](QObject *sender) { left << sender; });
 
     label.SetFontColor(Qt::green);

@@ -178,7 +178,7 @@ TEST_F(TranslateTest, IntegersThatDoNotConvertLeaveThePropertyAndTheWalkGoesOn)
         FButton->FCount = 0;
         FButton->FCaption = "before";
         Apply(QByteArray("[Translations]\nForm1.Button1.") + c.line
-              + "\nForm1.Button1.Caption=after\n");
+            + "\nForm1.Button1.Caption=after\n");
         EXPECT_EQ(FButton->FWidth, c.width) << c.line;
         EXPECT_EQ(FButton->FSmall, c.small) << c.line;
         EXPECT_EQ(FButton->FCount, c.count) << c.line;
@@ -258,8 +258,8 @@ TEST_F(TranslateTest, EveryRunAppliesEveryEntryToTheWindowsOpenNow)
                                         "Form1.Memo1.Caption=three\n"));
     FLanguage.Translate();
     EXPECT_EQ(FLanguage.Properties(),
-              (std::vector<std::string> {"Form1.Button1.Caption", "Form2.Caption",
-                                         "Form1.Memo1.Caption"}));
+        (std::vector<std::string> {
+            "Form1.Button1.Caption", "Form2.Caption", "Form1.Memo1.Caption"}));
     EXPECT_EQ(FButton->FCaption, "one");
 
     FButton->FCaption = "changed by the program";
@@ -291,9 +291,15 @@ TEST(PropertyKinds, TextAndIntegerTypes)
         bool integer;
     };
     const Case cases[] = {
-        {"Caption", true, false}, {"Data", true, false},     {"Width", false, true},
-        {"Small", false, true},   {"Count", false, true},    {"Big", false, false},
-        {"Ratio", false, false},  {"Visible", false, false}, {"Kind", false, false},
+        {"Caption", true, false},
+        {"Data", true, false},
+        {"Width", false, true},
+        {"Small", false, true},
+        {"Count", false, true},
+        {"Big", false, false},
+        {"Ratio", false, false},
+        {"Visible", false, false},
+        {"Kind", false, false},
         {"Lines", false, false},
     };
     for (const Case &c : cases) {
@@ -371,8 +377,12 @@ TEST(DialogTexts, EnglishUntilPolishIsSetCloseStaysEnglish)
 {
     // Each test runs in its own process, so the switch below does not leak into others.
     const std::pair<TDlgText, const char *> english[] = {
-        {TDlgText::Warning, "Warning"}, {TDlgText::Error, "Error"}, {TDlgText::OK, "OK"},
-        {TDlgText::Yes, "&Yes"}, {TDlgText::NoToAll, "N&o to All"}, {TDlgText::Close, "&Close"},
+        {TDlgText::Warning, "Warning"},
+        {TDlgText::Error, "Error"},
+        {TDlgText::OK, "OK"},
+        {TDlgText::Yes, "&Yes"},
+        {TDlgText::NoToAll, "N&o to All"},
+        {TDlgText::Close, "&Close"},
     };
     for (const auto &[which, textValue] : english)
         EXPECT_EQ(DlgText(which), textValue);

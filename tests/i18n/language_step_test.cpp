@@ -64,10 +64,7 @@ public:
         }
     }
 
-    QString Item(const char *name) const
-    {
-        return findChild<TMenuItem *>(name)->Caption();
-    }
+    QString Item(const char *name) const { return findChild<TMenuItem *>(name)->Caption(); }
 
     TPanel *Panel2;
     TSpeedButton *ButtonOpenFile;
@@ -102,19 +99,20 @@ protected:
 TEST_F(LanguageStepTest, HandWrittenFileReachesRealControlsAndMenusFollowTheButtons)
 {
     TFakeMainWindow window;
-    WriteLanguageFile("English", "[ TRANSLATIONS ]\n"
-                                 " brimwickfrmmain . BUTTONOPENFILE . caption = Open\n"
-                                 "BrimwickFrmMain.ButtonSaveReport.Caption='Save'\n"
-                                 "BrimwickFrmMain.ButtonOpenFile.Width=120\n"
-                                 "BrimwickFrmMain.ButtonOpenFile.Left=abc\n"
-                                 "BrimwickFrmMain.ButtonOpenFile.Visible=False\n"
-                                 "BrimwickFrmMain.ButtonOpenFile.Enabled=0;0\n"
-                                 "BrimwickFrmMain.Panel2.ButtonSaveReport.Hint=nowhere\n"
-                                 "BrimwickFrmMain.Memo1.Lines= first ;; third \n"
-                                 "BrimwickFrmMain.OpenDialog1.Filter=XML|*.xml;*.gml|All|*.*\n"
-                                 "BrimwickFrmMain.Caption=Window#13#10\n"
-                                 "[Messages]\n"
-                                 "About...=About\n");
+    WriteLanguageFile("English",
+        "[ TRANSLATIONS ]\n"
+        " brimwickfrmmain . BUTTONOPENFILE . caption = Open\n"
+        "BrimwickFrmMain.ButtonSaveReport.Caption='Save'\n"
+        "BrimwickFrmMain.ButtonOpenFile.Width=120\n"
+        "BrimwickFrmMain.ButtonOpenFile.Left=abc\n"
+        "BrimwickFrmMain.ButtonOpenFile.Visible=False\n"
+        "BrimwickFrmMain.ButtonOpenFile.Enabled=0;0\n"
+        "BrimwickFrmMain.Panel2.ButtonSaveReport.Hint=nowhere\n"
+        "BrimwickFrmMain.Memo1.Lines= first ;; third \n"
+        "BrimwickFrmMain.OpenDialog1.Filter=XML|*.xml;*.gml|All|*.*\n"
+        "BrimwickFrmMain.Caption=Window#13#10\n"
+        "[Messages]\n"
+        "About...=About\n");
     Run("English", &window);
 
     EXPECT_EQ(window.ButtonOpenFile->Caption(), "Open");
@@ -185,28 +183,58 @@ TEST_F(LanguageStepTest, ShippedEnglishFileTranslatesTheWholeMainWindowAndEveryM
         const QObject *target = names.size() == 2 ? &window : window.findChild<QObject *>(names[1]);
         ASSERT_NE(target, nullptr) << key;
         EXPECT_EQ(target->property(names.last().toLatin1()).toString().toStdString(),
-                  *file.Read("Translations", key))
+            *file.Read("Translations", key))
             << key;
     }
     EXPECT_EQ(window.Item("MenuItemOpenFile"), "Open XML file...");
     EXPECT_EQ(window.Item("MenuItemAbout"), "About...");
 
     const char *keys[] = {
-        "msgFileIsValidated", "msgReportTitle",     "msgDate",           "msgFileName",
-        "Software",           "msgXMLparserUsed",   "msgValidationResult", "POSITIVE",
-        "NEGATIVE",           "msgLineNumber",      "msgSourceText",     "msgErrorReason",
-        "msgSyntaxErrorsFound", "msgErrorsCount",   "msgErrorList",      "msgNoSyntaxErrors",
-        "msgFileNotLoaded",   "msgDropOrClick",     "About...",          "All files",
-        "updmsg1",            "updmsg2",            "updmsg3a",          "updmsg5",
-        "updmsg6",            "msgMustBeOnlyOnMailType",
+        "msgFileIsValidated",
+        "msgReportTitle",
+        "msgDate",
+        "msgFileName",
+        "Software",
+        "msgXMLparserUsed",
+        "msgValidationResult",
+        "POSITIVE",
+        "NEGATIVE",
+        "msgLineNumber",
+        "msgSourceText",
+        "msgErrorReason",
+        "msgSyntaxErrorsFound",
+        "msgErrorsCount",
+        "msgErrorList",
+        "msgNoSyntaxErrors",
+        "msgFileNotLoaded",
+        "msgDropOrClick",
+        "About...",
+        "All files",
+        "updmsg1",
+        "updmsg2",
+        "updmsg3a",
+        "updmsg5",
+        "updmsg6",
+        "updmsg7",
+        "updmsg8",
+        "msgMustBeOnlyOnMailType",
+        "msgCannotWriteFile",
+        "msgTextNotFound",
+        "msgValidationCancelled",
+        "msgFindTitle",
+        "msgFindWhat",
+        "msgMatchCase",
+        "msgFindNext",
+        "msgFindCancel",
     };
     for (const char *key : keys) {
         const std::optional<std::string> value = file.Read("Messages", key);
         EXPECT_TRUE(value && !value->empty()) << key;
     }
-    EXPECT_EQ(TranslateMsg("msgDropOrClick", "Upuść"), "Drop a file here or click the \"%s\" button");
+    EXPECT_EQ(
+        TranslateMsg("msgDropOrClick", "Upuść"), "Drop a file here or click the \"%s\" button");
     EXPECT_EQ(TranslateMsg("msgReportTitle", "Raport z walidacji pliku %s"),
-              "Validation report of the %s file");
+        "Validation report of the %s file");
 }
 
 } // namespace

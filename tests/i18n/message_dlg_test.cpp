@@ -23,7 +23,7 @@ struct TShownBox
 
 // Shows a box, records what it showed, and presses the button captioned press.
 TModalResult ShowAndPress(TShownBox &shown, const QString &press, const QString &text,
-                          TMsgDlgType type, TMsgDlgButtons buttons, const QString &title = {})
+    TMsgDlgType type, TMsgDlgButtons buttons, const QString &title = {})
 {
     shown = TShownBox();
     WhenModalShown([&shown, press](QWidget *modal) {
@@ -53,15 +53,14 @@ TModalResult ShowAndPress(TShownBox &shown, const QString &press, const QString 
 TEST(MessageDlg, EnglishTextsBeforePolishIsSet)
 {
     TShownBox shown;
-    EXPECT_EQ(ShowAndPress(shown, "OK", "Something <b>failed</b>", TMsgDlgType::mtError, mbOK),
-              mbOK);
+    EXPECT_EQ(
+        ShowAndPress(shown, "OK", "Something <b>failed</b>", TMsgDlgType::mtError, mbOK), mbOK);
     EXPECT_EQ(shown.title, "Error");
     EXPECT_EQ(shown.buttons, QStringList({"OK"}));
     EXPECT_EQ(shown.text, "Something <b>failed</b>");
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
 
-    EXPECT_EQ(ShowAndPress(shown, "&No", "Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
-              mbNo);
+    EXPECT_EQ(ShowAndPress(shown, "&No", "Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo), mbNo);
     EXPECT_EQ(shown.title, "Confirm");
     EXPECT_EQ(shown.buttons, QStringList({"&No", "&Yes"}));
 }
@@ -74,13 +73,13 @@ TEST(MessageDlg, PolishTextsAfterTheSwitchButCloseStaysEnglish)
     EXPECT_EQ(shown.title, "Błąd");
     EXPECT_EQ(shown.buttons, QStringList({"&OK"}));
 
-    EXPECT_EQ(ShowAndPress(shown, "&Tak", "Na pewno?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
-              mbYes);
+    EXPECT_EQ(
+        ShowAndPress(shown, "&Tak", "Na pewno?", TMsgDlgType::mtConfirmation, mbYes | mbNo), mbYes);
     EXPECT_EQ(shown.title, "Pytanie");
     EXPECT_EQ(shown.buttons, QStringList({"&Nie", "&Tak"}));
 
-    EXPECT_EQ(ShowAndPress(shown, "&Close", "x", TMsgDlgType::mtWarning, mbClose | mbCancel),
-              mbClose);
+    EXPECT_EQ(
+        ShowAndPress(shown, "&Close", "x", TMsgDlgType::mtWarning, mbClose | mbCancel), mbClose);
     EXPECT_EQ(shown.title, "Ostrzeżenie");
     EXPECT_EQ(shown.buttons, QStringList({"&Anuluj", "&Close"}));
 }

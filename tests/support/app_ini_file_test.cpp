@@ -11,15 +11,9 @@ namespace {
 class Settings : public testing::Test
 {
 protected:
-    Settings()
-    {
-        SetExecutablePath(Exe);
-    }
     ~Settings() override { CloseSettings(); }
 
-    TempDir Dir;
-    ScopedEnv Home {"HOME", Dir / "home"};
-    ScopedEnv Data {"XDG_DATA_HOME", Dir / "data"};
+    IsolatedUser Dir;
     const std::string Exe = Dir / "bin/brimwick";
     const std::string BesideExe = Dir / "bin/brimwick.ini";
     const std::string PerUser = Dir / "data/Fernhale/brimwick.ini";
@@ -50,7 +44,7 @@ TEST_F(Settings, BesideExecutableWhenPerUserFolderCannotBeMade)
 struct MigrationCase
 {
     const char *name;
-    const char *older;  // content in Ardane/Fernhale, nullptr for none
+    const char *older; // content in Ardane/Fernhale, nullptr for none
     const char *oldest; // content in Ardane
     const char *current;
     const char *expected;
@@ -87,7 +81,7 @@ const MigrationCase MigrationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Migration, testing::ValuesIn(MigrationCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Settings, FailedMigrationLeavesNoPartialFile)
 {
@@ -116,7 +110,6 @@ TEST_F(Settings, NestedOpenLeavesObjectToFirstOpener)
 
 TEST_F(Settings, WriteThenRead)
 {
-    ScopedEnv locale("LC_ALL", "C");
     ASSERT_TRUE(OpenSettings());
     SettingsIni->WriteString("Updates", "Note", "tekst");
     SettingsIni->WriteFloat("Updates", "RecentCheckAge", 45276.5);
@@ -144,12 +137,18 @@ TEST_P(SettingBool, IntegerNonZeroIsTrue)
 }
 
 const BoolCase BoolCases[] = {
-    {"1", true, true},     {"0", false, false},   {"-1", true, true},   {" 2 ", true, true},
-    {"yes", false, true},  {"", false, true},     {"1.5", false, true}, {nullptr, false, true},
+    {"1", true, true},
+    {"0", false, false},
+    {"-1", true, true},
+    {" 2 ", true, true},
+    {"yes", false, true},
+    {"", false, true},
+    {"1.5", false, true},
+    {nullptr, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingBool, testing::ValuesIn(BoolCases),
-                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Settings, ReadSettingBoolWithoutSectionReadsOther)
 {

@@ -15,7 +15,6 @@ namespace {
 class DebugLogFile : public testing::Test
 {
 protected:
-    DebugLogFile() { SetExecutablePath(Exe); }
     ~DebugLogFile() override
     {
         DebugLogEnabled = false;
@@ -40,10 +39,7 @@ protected:
         return lines;
     }
 
-    TempDir Dir;
-    ScopedEnv Home {"HOME", Dir / "home"};
-    ScopedEnv Data {"XDG_DATA_HOME", Dir / "data"};
-    ScopedEnv Locale {"LC_ALL", "C"};
+    IsolatedUser Dir;
     const std::string Exe = Dir / "bin/brimwick";
     const std::string PerUser = Dir / "data/Fernhale/brimwick.ini";
     const std::string Log = Dir / "data/Fernhale/brimwick.log";

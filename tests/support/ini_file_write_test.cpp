@@ -21,22 +21,23 @@ struct WriteCase
 
 const WriteCase WriteCases[] = {
     {"ReplacesKeyInPlaceKeepingEverythingElse",
-     "; top\r\n[Updates]\r\n  RecentCheckAge = 1 \r\nOther=x\r\n\r\n[DEBUG]\r\nlog=0\r\n",
-     "updates", "recentcheckage", "45276,5",
-     "; top\r\n[Updates]\r\nRecentCheckAge=45276,5\r\nOther=x\r\n\r\n[DEBUG]\r\nlog=0\r\n"},
+        "; top\r\n[Updates]\r\n  RecentCheckAge = 1 \r\nOther=x\r\n\r\n[DEBUG]\r\nlog=0\r\n",
+        "updates", "recentcheckage", "45276,5",
+        "; top\r\n[Updates]\r\nRecentCheckAge=45276,5\r\nOther=x\r\n\r\n[DEBUG]\r\nlog=0\r\n"},
     {"AddsKeyAfterLastLineOfSection", "[A]\nx=1\n; note\n\n[B]\ny=2\n", "A", "z", "3",
-     "[A]\nx=1\n; note\nz=3\n\n[B]\ny=2\n"},
+        "[A]\nx=1\n; note\nz=3\n\n[B]\ny=2\n"},
     {"AddsKeyToEmptySectionAtEndWithoutLineBreak", "[A]", "A", "k", "v", "[A]\r\nk=v\r\n"},
     {"AddsMissingSectionAtEnd", "[A]\nx=1", "B", "k", "v", "[A]\nx=1\n[B]\nk=v\n"},
-    {"CreatesMissingFile", nullptr, "Updates", "RecentCheckAge", "1", "[Updates]\r\nRecentCheckAge=1\r\n"},
+    {"CreatesMissingFile", nullptr, "Updates", "RecentCheckAge", "1",
+        "[Updates]\r\nRecentCheckAge=1\r\n"},
     {"WritesOnlyFirstSectionOfName", "[A]\nk=1\n[B]\n[A]\nk=2\n", "A", "k", "9",
-     "[A]\nk=9\n[B]\n[A]\nk=2\n"},
+        "[A]\nk=9\n[B]\n[A]\nk=2\n"},
     {"KeepsUtf8ByteOrderMark", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "\xC5\x82",
-     "\xEF\xBB\xBF[A]\nk=\xC5\x82\n"},
+        "\xEF\xBB\xBF[A]\nk=\xC5\x82\n"},
     // Windows-1250 text (and a byte that the code page leaves undefined) elsewhere in the file
     // stays byte for byte; the new value is written in the file's code page.
     {"KeepsWindows1250", "; \x81\r\n[A]\r\nname=Za\xBF\xF3\xB3\xE6\r\n", "A", "k", "\xC5\x9B",
-     "; \x81\r\n[A]\r\nname=Za\xBF\xF3\xB3\xE6\r\nk=\x9C\r\n"},
+        "; \x81\r\n[A]\r\nname=Za\xBF\xF3\xB3\xE6\r\nk=\x9C\r\n"},
 };
 
 class IniWrite : public testing::TestWithParam<WriteCase>
@@ -56,7 +57,7 @@ TEST_P(IniWrite, ChangesOnlyTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, testing::ValuesIn(WriteCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 std::string Utf16(const std::string &ascii)
 {
@@ -73,20 +74,23 @@ TEST(IniWriteEncoding, KeepsUtf16WithByteOrderMark)
     WriteFile(path, "\xFF\xFE" + Utf16("[A]\r\nk=1\r\n"));
     IniFile::WriteString(path, "A", "k", "\xC5\x82"); // U+0142
     IniFile::WriteString(path, "B", "n", "2");
-    EXPECT_EQ(ReadFile(path), "\xFF\xFE" + Utf16("[A]\r\nk=") + std::string("\x42\x01", 2)
-                  + Utf16("\r\n[B]\r\nn=2\r\n"));
+    EXPECT_EQ(ReadFile(path),
+        "\xFF\xFE" + Utf16("[A]\r\nk=") + std::string("\x42\x01", 2) + Utf16("\r\n[B]\r\nn=2\r\n"));
     EXPECT_EQ(IniFile::Load(path).ReadString("A", "k", ""), "\xC5\x82");
 }
 
-TEST(IniWriteFailure, ReportsPathWhenFolderIsMissing)
+TEST(IniWriteFailure, ReportsPath)
 {
     TempDir dir;
-    const std::string path = dir / "missing/settings.ini";
-    try {
-        IniFile::WriteString(path, "A", "k", "v");
-        FAIL() << "no error raised";
-    } catch (const IniWriteError &e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    std::filesystem::create_directories(dir / "folder.ini");
+    // A missing folder, and a folder where the file should be (never read as an empty file).
+    for (const std::string &path : {dir / "missing/settings.ini", dir / "folder.ini"}) {
+        try {
+            IniFile::WriteString(path, "A", "k", "v");
+            ADD_FAILURE() << "no error raised for " << path;
+        } catch (const IniWriteError &e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        }
     }
 }
 
@@ -98,8 +102,8 @@ TEST(IniWriteFailure, FailedWriteLeavesOldFileWhole)
     WriteFile(path, before);
     {
         FileSizeLimit limit(64);
-        EXPECT_THROW(IniFile::WriteString(path, "Updates", "Note", std::string(200, 'x')),
-                     IniWriteError);
+        EXPECT_THROW(
+            IniFile::WriteString(path, "Updates", "Note", std::string(200, 'x')), IniWriteError);
     }
     EXPECT_EQ(ReadFile(path), before);
     std::size_t files = 0;

@@ -1,5 +1,7 @@
 #include "test_helpers.h"
 
+#include "app_ini_file.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +15,8 @@ namespace testing_helpers {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimwick-test-XXXXXX").string();
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / "brimwick-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
@@ -63,6 +66,12 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes)
 FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &FOld);
+}
+
+IsolatedUser::IsolatedUser()
+{
+    std::filesystem::create_directories(FDir / "tmp");
+    SetExecutablePath(FDir / "bin/brimwick");
 }
 
 std::string ReadFile(const std::string &path)

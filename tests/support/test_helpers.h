@@ -52,6 +52,26 @@ private:
     rlimit FOld {};
 };
 
+// A user of one test's own: HOME, the XDG data, configuration and cache folders and the
+// temporary folder lie in a fresh folder (home, data, config, cache, tmp), the program is
+// <folder>/bin/brimwick, the locale is C and local addresses bypass any proxy.
+class IsolatedUser
+{
+public:
+    IsolatedUser();
+    std::string operator/(const std::string &relative) const { return FDir / relative; }
+
+private:
+    TempDir FDir;
+    ScopedEnv FHome {"HOME", FDir / "home"};
+    ScopedEnv FData {"XDG_DATA_HOME", FDir / "data"};
+    ScopedEnv FConfig {"XDG_CONFIG_HOME", FDir / "config"};
+    ScopedEnv FCache {"XDG_CACHE_HOME", FDir / "cache"};
+    ScopedEnv FTmp {"TMPDIR", FDir / "tmp"};
+    ScopedEnv FLocale {"LC_ALL", "C"};
+    ScopedEnv FNoProxy {"no_proxy", "127.0.0.1"};
+};
+
 std::string ReadFile(const std::string &path);
 // Writes the bytes, creating missing parent folders.
 void WriteFile(const std::string &path, const std::string &bytes);

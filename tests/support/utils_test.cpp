@@ -26,15 +26,13 @@ TEST_P(Loose, ReadsEitherSeparator)
     EXPECT_DOUBLE_EQ(StrToFloatLoose(GetParam().text), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Loose,
+INSTANTIATE_TEST_SUITE_P(Texts, Loose,
     testing::Values(FloatCase {"2023", 2023}, FloatCase {"2023.5", 2023.5},
-                    FloatCase {"2023,5", 2023.5}, FloatCase {"v 2023.5", 2023.5},
-                    FloatCase {"1.234,5", 1.2345}, FloatCase {"-3", -3}, FloatCase {"E5", 5},
-                    FloatCase {"eE2e3", 2000}, FloatCase {"", 0},
-                    FloatCase {"<!DOCTYPE html>", 0}, FloatCase {"-", 0},
-                    // Still malformed after cleaning: the leading number counts.
-                    FloatCase {"2023e", 2023}, FloatCase {"20-23", 20}, FloatCase {"1e2e3", 100}),
+        FloatCase {"2023,5", 2023.5}, FloatCase {"v 2023.5", 2023.5}, FloatCase {"1.234,5", 1.2345},
+        FloatCase {"-3", -3}, FloatCase {"E5", 5}, FloatCase {"eE2e3", 2000}, FloatCase {"", 0},
+        FloatCase {"<!DOCTYPE html>", 0}, FloatCase {"-", 0},
+        // Still malformed after cleaning: the leading number counts.
+        FloatCase {"2023e", 2023}, FloatCase {"20-23", 20}, FloatCase {"1e2e3", 100}),
     [](const auto &info) { return "Case" + std::to_string(info.index); });
 
 TEST(Loose, HugeExponentSaturates)

@@ -16,8 +16,7 @@ protected:
     Curl()
     {
         DownloadMode = 0;
-        WriteFile(Root / "info.txt", "2024\r\nhttps://example.org/\r\n");
-        std::filesystem::create_directories(Dir / "tmp");
+        WriteFile(Root + "/info.txt", "2024\r\nhttps://example.org/\r\n");
     }
     ~Curl() override { DownloadMode = 0; }
 
@@ -31,39 +30,32 @@ protected:
         return n;
     }
 
-    TempDir Dir;
-    TempDir Root;
-    ScopedEnv Home {"HOME", Dir / "home"};
-    ScopedEnv Cache {"XDG_CACHE_HOME", Dir / "cache"};
-    ScopedEnv Tmp {"TMPDIR", Dir / "tmp"};
-    ScopedEnv NoProxy {"http_proxy", std::nullopt};
-    ScopedEnv NoProxyUpper {"HTTPS_PROXY", std::nullopt};
-    ScopedEnv NoProxyAll {"ALL_PROXY", std::nullopt};
+    IsolatedUser Dir;
+    const std::string Root = Dir / "www";
 };
 
 TEST_F(Curl, DirectClientGetsBodyWithTheUserAgent)
 {
-    TestServer server({Root.Path()});
+    TestServer server({Root});
     TCurlHttpClient client;
-    EXPECT_EQ(client.Get(server.BaseUrl() + "/info.txt", "x"),
-              "2024\r\nhttps://example.org/\r\n");
+    EXPECT_EQ(client.Get(server.BaseUrl() + "/info.txt", "x"), "2024\r\nhttps://example.org/\r\n");
     EXPECT_EQ(client.Get(server.BaseUrl() + "/agent", DirectClientUserAgent),
-              "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 10.0; WOW64; Trident/7.0; .NET4.0C; "
-              ".NET4.0E; .NET CLR 2.0.50727; .NET CLR 3.0.30729; .NET CLR 3.5.30729; Zoom 3.6.0)");
+        "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 10.0; WOW64; Trident/7.0; .NET4.0C; "
+        ".NET4.0E; .NET CLR 2.0.50727; .NET CLR 3.0.30729; .NET CLR 3.5.30729; Zoom 3.6.0)");
 }
 
 TEST_F(Curl, DirectClientRaisesForErrorStatusAndDeadServer)
 {
-    TestServer server({Root.Path()});
+    TestServer server({Root});
     TCurlHttpClient client;
-    for (const std::string url : {server.BaseUrl() + "/missing.txt",
-                                  server.BaseUrl() + "/error/info.txt", DeadServerUrl() + "/x"})
+    for (const std::string &url : {server.BaseUrl() + "/missing.txt",
+             server.BaseUrl() + "/error/info.txt", DeadServerUrl() + "/x"})
         EXPECT_THROW(client.Get(url, DirectClientUserAgent), std::runtime_error) << url;
 }
 
 TEST_F(Curl, HttpsNeedsATrustedCertificate)
 {
-    TestServer server({Root.Path(), 0, true});
+    TestServer server({Root, 0, true});
     const std::string url = server.BaseUrl() + "/info.txt";
     TCurlHttpClient trusting(server.CertificateFile());
     EXPECT_EQ(trusting.Get(url, DirectClientUserAgent), "2024\r\nhttps://example.org/\r\n");
@@ -78,7 +70,7 @@ TEST_F(Curl, HttpsNeedsATrustedCertificate)
 
 TEST_F(Curl, ServiceCachesUnderTheCacheFolder)
 {
-    TestServer server({Root.Path()});
+    TestServer server({Root});
     TCurlDownloadService service;
     const std::string url = server.BaseUrl() + "/info.txt";
     std::string cached;
@@ -96,7 +88,7 @@ TEST_F(Curl, ServiceCachesUnderTheCacheFolder)
 
 TEST_F(Curl, DownloadLeavesOnlyTheTarget)
 {
-    TestServer server({Root.Path()});
+    TestServer server({Root});
     ASSERT_TRUE(DownloadUrlToFile(server.BaseUrl() + "/info.txt", Dir / "target"));
     EXPECT_EQ(ReadFile(Dir / "target"), "2024\r\nhttps://example.org/\r\n");
     EXPECT_EQ(FilesUnder(Dir / "cache"), 0u);
@@ -106,14 +98,14 @@ TEST_F(Curl, DownloadLeavesOnlyTheTarget)
 
 TEST_F(Curl, SlowAnswerStillArrives)
 {
-    TestServer server({Root.Path(), 2.5});
+    TestServer server({Root, 2.5});
     EXPECT_TRUE(DownloadUrlToFile(server.BaseUrl() + "/slow/info.txt", Dir / "target"));
     EXPECT_EQ(ReadFile(Dir / "target"), "2024\r\nhttps://example.org/\r\n");
 }
 
 TEST_F(Curl, MissingFileAndDeadServerFail)
 {
-    TestServer server({Root.Path()});
+    TestServer server({Root});
     EXPECT_FALSE(DownloadUrlToFile(server.BaseUrl() + "/missing.txt", Dir / "target"));
     EXPECT_FALSE(DownloadUrlToFile(DeadServerUrl() + "/info.txt", Dir / "target"));
     EXPECT_FALSE(Exists(Dir / "target"));

@@ -120,25 +120,25 @@ struct ModeCase
 const ModeCase ModeCases[] = {
     {"CacheWay", 0, Outcome::Succeed, Outcome::Fail, 0, "http://h/f", false, true, 0, "cache,"},
     {"CacheWithoutFileGoesOnToFileWay", 0, Outcome::SucceedWithoutFile, Outcome::Succeed, 0,
-     "http://h/f", false, true, 1, "cache,file,"},
-    {"BothWithoutFileGoOnToDirect", 0, Outcome::SucceedWithoutFile,
-     Outcome::SucceedWithoutFile, 0, "http://h/f", false, true, 2, "cache,file,direct,"},
+        "http://h/f", false, true, 1, "cache,file,"},
+    {"BothWithoutFileGoOnToDirect", 0, Outcome::SucceedWithoutFile, Outcome::SucceedWithoutFile, 0,
+        "http://h/f", false, true, 2, "cache,file,direct,"},
     {"ModeOneStartsWithFileWay", 1, Outcome::Succeed, Outcome::Succeed, 0, "http://h/f", false,
-     true, 1, "file,"},
-    {"ModeTwoUsesOnlyDirect", 2, Outcome::Succeed, Outcome::Succeed, 0, "http://h/f", false,
-     true, 2, "direct,"},
+        true, 1, "file,"},
+    {"ModeTwoUsesOnlyDirect", 2, Outcome::Succeed, Outcome::Succeed, 0, "http://h/f", false, true,
+        2, "direct,"},
     {"QuickFailureTriesDirect", 0, Outcome::Fail, Outcome::Fail, 1, "http://h/f", false, true, 0,
-     "cache,direct,"},
+        "cache,direct,"},
     {"SlowFailureGivesUp", 0, Outcome::Fail, Outcome::Fail, 2, "http://h/f", false, false, 0,
-     "cache,"},
-    {"SlowHttpsFailureStillTriesDirect", 0, Outcome::Fail, Outcome::Fail, 30, "https://h/f",
-     false, true, 0, "cache,direct,"},
+        "cache,"},
+    {"SlowHttpsFailureStillTriesDirect", 0, Outcome::Fail, Outcome::Fail, 30, "https://h/f", false,
+        true, 0, "cache,direct,"},
     {"QuickFailureOfFileWayTriesDirect", 1, Outcome::Fail, Outcome::Fail, 1, "http://h/f", false,
-     true, 1, "file,direct,"},
-    {"SlowFailureOfFileWayGivesUp", 1, Outcome::Fail, Outcome::Fail, 3, "http://h/f", false,
-     false, 1, "file,"},
+        true, 1, "file,direct,"},
+    {"SlowFailureOfFileWayGivesUp", 1, Outcome::Fail, Outcome::Fail, 3, "http://h/f", false, false,
+        1, "file,"},
     {"DirectFailureIsFalse", 2, Outcome::Fail, Outcome::Fail, 0, "http://h/f", true, false, 2,
-     "direct,"},
+        "direct,"},
 };
 
 class DownloadModes : public Download, public testing::WithParamInterface<ModeCase>
@@ -158,7 +158,7 @@ TEST_P(DownloadModes, WayAndModeChange)
     EXPECT_EQ(DownloadMode, c.endMode);
     EXPECT_EQ(Used(), c.used);
     if (c.result) {
-        const std::string way = Used().substr(Used().size() - 7) == "direct," ? "direct " : "";
+        const std::string way = Used().ends_with("direct,") ? "direct " : "";
         EXPECT_EQ(ReadFile(Target), way + "body of " + c.url);
     } else {
         EXPECT_FALSE(Exists(Target));
@@ -173,7 +173,7 @@ TEST_P(DownloadModes, WayAndModeChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadModes, testing::ValuesIn(ModeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Download, LaterCallsStartWithTheWayReached)
 {

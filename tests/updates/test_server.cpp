@@ -65,10 +65,11 @@ TestServer::TestServer(const Options &options)
     Fd writeEnd(pipeFds[1]);
 
     std::vector<std::string> args = {BRIMWICK_TEST_PYTHON, BRIMWICK_TEST_SERVER_SCRIPT, "--root",
-                                     options.root, "--delay", std::to_string(options.delay)};
+        options.root, "--delay", std::to_string(options.delay)};
     if (options.tls) {
+        FCertificates = std::make_unique<TempDir>();
         args.push_back("--tls");
-        args.push_back(FCertificates.Path());
+        args.push_back(FCertificates->Path());
     }
     std::vector<char *> argv;
     for (std::string &arg : args)

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace testing_helpers {
@@ -15,9 +16,9 @@ class TestServer
 public:
     struct Options
     {
-        std::string root;   // folder whose files are served
-        double delay = 0;   // seconds that /slow/... waits
-        bool tls = false;   // HTTPS with a certificate made for this server
+        std::string root; // folder whose files are served
+        double delay = 0; // seconds that /slow/... waits
+        bool tls = false; // HTTPS with a certificate made for this server
     };
 
     explicit TestServer(const Options &options);
@@ -28,10 +29,10 @@ public:
     // "http://127.0.0.1:<port>" or "https://...", without a trailing separator.
     std::string BaseUrl() const;
     // The server's certificate, which is also its own authority (TLS only).
-    std::string CertificateFile() const { return FCertificates.Path() + "/cert.pem"; }
+    std::string CertificateFile() const { return FCertificates->Path() + "/cert.pem"; }
 
 private:
-    TempDir FCertificates;
+    std::unique_ptr<TempDir> FCertificates;
     pid_t FPid = -1;
     int FPort = 0;
     bool FTls = false;

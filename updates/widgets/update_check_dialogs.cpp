@@ -22,8 +22,8 @@ void TMessageDlgUpdateCheckUi::Error(const std::string &text)
 
 bool TMessageDlgUpdateCheckUi::AskYesNo(const std::string &text)
 {
-    return MessageDlg(FParent, QString::fromStdString(text), TMsgDlgType::mtInformation,
-                      mbYes | mbNo)
+    return MessageDlg(
+               FParent, QString::fromStdString(text), TMsgDlgType::mtInformation, mbYes | mbNo)
         == mbYes;
 }
 

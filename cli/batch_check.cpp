@@ -1,0 +1,211 @@
+#include "batch_check.h"
+
+#include "lang.h"
+#include "text.h"
+#include "validation_run.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+// One file of the batch; the worker fills it in, the printer empties it.
+struct Slot
+{
+    std::string path;
+    std::uint64_t size = 0;
+    std::atomic<std::uint64_t> bytesRead {0};
+    bool done = false; // guarded by the batch's lock
+    TRunOutcome outcome;
+    std::vector<std::string> warnings;
+    std::string failure;
+};
+
+std::string WithLf(const std::string &report)
+{
+    return text::ReplaceAll(report, "\r\n", "\n");
+}
+
+// A translated text used as a format; a translation whose placeholders do not fit falls
+// back to the built-in text.
+std::string FormatMessage(const std::string &key, const std::string &defaultText,
+                          std::initializer_list<std::string_view> args)
+{
+    try {
+        return text::Format(TranslateMsg(key, defaultText), args);
+    } catch (const text::FormatError &) {
+        return text::Format(defaultText, args);
+    }
+}
+
+void Validate(Slot &slot, const BatchSettings &settings)
+{
+    TRunHooks hooks;
+    hooks.ShowMissingSchemasWarning = [&slot](const std::string &warning) {
+        slot.warnings.push_back(warning);
+    };
+    ValidationOptions options;
+    options.bytesRead = &slot.bytesRead;
+    try {
+        slot.outcome = RunValidation(slot.path, settings.schemasPath, settings.languageName,
+                                     hooks, options);
+    } catch (const std::exception &e) {
+        slot.failure = e.what();
+    }
+}
+
+// Draws the progress line on a terminal and clears it before other output.
+class ProgressDisplay
+{
+public:
+    ProgressDisplay(std::ostream &err, bool enabled)
+        : FErr(err)
+        , FEnabled(enabled)
+    {
+    }
+    void Show(const std::string &line)
+    {
+        if (!FEnabled)
+            return;
+        FErr << '\r' << text::ToLocaleCharset(line) << "\033[K" << std::flush;
+        FShown = true;
+    }
+    void Clear()
+    {
+        if (FShown)
+            FErr << "\r\033[K" << std::flush;
+        FShown = false;
+    }
+
+private:
+    std::ostream &FErr;
+    bool FEnabled;
+    bool FShown = false;
+};
+
+} // namespace
+
+std::string BatchSummaryLine(std::size_t valid, std::size_t invalid)
+{
+    return FormatMessage("msgBatchSummary", "Pliki poprawne: %s, pliki niepoprawne: %s",
+                         {std::to_string(valid), std::to_string(invalid)});
+}
+
+std::string QuietResultLine(const std::string &path, bool valid)
+{
+    return path + ": " + TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "
+        + (valid ? TranslateMsg("POSITIVE", "POZYTYWNY") : TranslateMsg("NEGATIVE", "NEGATYWNY"));
+}
+
+std::string ProgressLine(std::uint64_t doneBytes, std::uint64_t totalBytes, double seconds,
+                         std::size_t doneFiles, std::size_t totalFiles)
+{
+    const double percent = totalBytes ? 100.0 * static_cast<double>(doneBytes) / totalBytes : 100.0;
+    const double speed = seconds > 0 ? static_cast<double>(doneBytes) / 1048576.0 / seconds : 0.0;
+    char percentText[16];
+    char speedText[32];
+    std::snprintf(percentText, sizeof percentText, "%.0f", percent > 100.0 ? 100.0 : percent);
+    std::snprintf(speedText, sizeof speedText, "%.1f", speed);
+    return FormatMessage("msgCheckProgress", "Walidacja: %s%%, %s MB/s, pliki: %s z %s",
+                         {percentText, speedText, std::to_string(doneFiles),
+                          std::to_string(totalFiles)});
+}
+
+BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
+                        std::ostream &out, std::ostream &err)
+{
+    BatchOutcome outcome;
+    std::vector<std::unique_ptr<Slot>> items;
+    std::uint64_t totalBytes = 0;
+    for (const std::string &path : files) {
+        auto slot = std::make_unique<Slot>();
+        slot->path = path;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        slot->size = ec ? 0 : static_cast<std::uint64_t>(size);
+        totalBytes += slot->size;
+        items.push_back(std::move(slot));
+    }
+
+    std::mutex lock;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next {0};
+    const auto start = std::chrono::steady_clock::now();
+    ProgressDisplay progress(err, settings.progress && !settings.quiet);
+    {
+        std::vector<std::jthread> workers;
+        const std::size_t count = std::min<std::size_t>(std::max(1u, settings.jobs), items.size());
+        for (std::size_t w = 0; w < count; ++w) {
+            workers.emplace_back([&] {
+                for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
+                    Validate(*items[i], settings);
+                    std::lock_guard guard(lock);
+                    items[i]->done = true;
+                    finished.notify_all();
+                }
+            });
+        }
+
+        bool first = true;
+        std::size_t doneFiles = 0;
+        for (auto &slot : items) {
+            std::unique_lock guard(lock);
+            while (!finished.wait_for(guard, std::chrono::milliseconds(250),
+                                      [&] { return slot->done; })) {
+                const double seconds = std::chrono::duration<double>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count();
+                if (seconds < 1.0)
+                    continue;
+                std::uint64_t doneBytes = 0;
+                std::size_t filesDone = 0;
+                for (const auto &s : items) {
+                    if (s->done) {
+                        doneBytes += s->size;
+                        ++filesDone;
+                    } else {
+                        doneBytes += std::min(s->size, s->bytesRead.load(std::memory_order_relaxed));
+                    }
+                }
+                progress.Show(ProgressLine(doneBytes, totalBytes, seconds, filesDone, items.size()));
+            }
+            guard.unlock();
+            ++doneFiles;
+            progress.Clear();
+            for (const std::string &warning : slot->warnings)
+                err << text::ToLocaleCharset(warning) << '\n';
+            if (!slot->failure.empty()) {
+                err << "brimwick-check: " << slot->path << ": " << slot->failure << '\n';
+                ++outcome.failed;
+                continue;
+            }
+            const bool valid = slot->outcome.valid;
+            ++(valid ? outcome.valid : outcome.invalid);
+            if (settings.quiet) {
+                out << text::ToLocaleCharset(QuietResultLine(slot->path, valid)) << '\n';
+            } else {
+                if (!first)
+                    out << '\n';
+                out << text::ToLocaleCharset(WithLf(slot->outcome.report)) << '\n';
+            }
+            first = false;
+            out.flush();
+            slot->outcome = {};
+        }
+    }
+    progress.Clear();
+    if (settings.summary) {
+        if (!settings.quiet)
+            out << '\n';
+        out << text::ToLocaleCharset(BatchSummaryLine(outcome.valid, outcome.invalid)) << '\n';
+        out.flush();
+    }
+    return outcome;
+}

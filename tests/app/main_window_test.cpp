@@ -1,0 +1,195 @@
+#include "brimwick_application.h"
+#include "brimwick_main.h"
+#include "find_dialog.h"
+#include "lang.h"
+#include "vcl_controls.h"
+#include "xerces_session.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString Samples = QStringLiteral(BRIMWICK_TEST_SAMPLES);
+const QString Schemas = QStringLiteral(BRIMWICK_TEST_SCHEMAS);
+
+// Answers the next modal message box, noting its title and text.
+class BoxWatcher
+{
+public:
+    BoxWatcher() { Arm(); }
+    QString title;
+    QString text;
+    QStringList buttons;
+
+private:
+    void Arm()
+    {
+        QTimer::singleShot(20, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                Arm();
+                return;
+            }
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            box->done(0);
+        });
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FCommon;
+
+    // A window whose schemas folder is the shipped set, shown with the given arguments.
+    std::unique_ptr<TBrimwickFrmMain> Shown(const QStringList &arguments)
+    {
+        auto window = std::make_unique<TBrimwickFrmMain>();
+        window->SetCommandLine(arguments);
+        window->show();
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(FCommon.path()).mkpath("Fernhale/Brimwick");
+        QVERIFY(QFile::link(Schemas, FCommon.filePath("Fernhale/Brimwick/Schemas")));
+        qputenv("BRIMWICK_COMMON_DOCUMENTS", FCommon.path().toUtf8());
+    }
+
+    void welcomeTextTitleAndMenus()
+    {
+        auto w = Shown({});
+        QCOMPARE(w->windowTitle(), QString("Brimwick 2023"));
+        QCOMPARE(w->Memo1->Lines(),
+                 QStringList({"Brimwick 2023", "",
+                              QString::fromUtf8("Upuść plik tutaj lub kliknij przycisk "
+                                                "\"Wczytaj plik XML\"")}));
+        QVERIFY(!w->ButtonSaveReport->isEnabled());
+        QVERIFY(w->MenuItemSaveReport->isEnabled());
+        QCOMPARE(w->SchemasPath, FCommon.path() + "/Fernhale/Brimwick/Schemas/");
+        QCOMPARE(w->MenuItemFind->shortcut(), QKeySequence("Ctrl+F"));
+        QCOMPARE(w->MenuItemTools->Caption(), QString::fromUtf8("Narzędzia"));
+        QCOMPARE(w->MenuItemAbout->Caption(), QString("O programie..."));
+    }
+
+    void commandLineFileIsValidatedBeforeShowing()
+    {
+        auto w = Shown({Samples + "egib-2021-valid.gml", Samples + "not-well-formed.xml"});
+        const QString report = w->Memo1->Text();
+        QVERIFY2(report.startsWith("Raport z walidacji pliku GML\r\n"), qPrintable(report));
+        QVERIFY2(report.contains("Nazwa pliku: egib-2021-valid.gml\r\n"), qPrintable(report));
+        QVERIFY2(report.endsWith(QString::fromUtf8("Wynik walidacji: POZYTYWNY\r\n"
+                                                   "--------------------------")),
+                 qPrintable(report));
+        QVERIFY(w->ButtonSaveReport->isEnabled());
+        QCOMPARE(w->RecentPath(), Samples + "egib-2021-valid.gml");
+    }
+
+    void missingCommandLineFileLeavesTheViewEmpty()
+    {
+        for (const QString &arg : {Samples + "no-such-file.gml", Samples}) {
+            auto w = Shown({arg});
+            QCOMPARE(w->Memo1->Text(), QString());
+            QVERIFY(!w->ButtonSaveReport->isEnabled());
+        }
+    }
+
+    void findSelectsAndWraps()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        w->MenuItemFindClick();
+        w->FindDialog1->SetFindText(QString::fromUtf8("numer WIERSZA"));
+        emit w->FindDialog1->Find();
+        const qsizetype first = w->SelPos();
+        QVERIFY(first > 0);
+        QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
+        emit w->FindDialog1->Find();
+        QVERIFY(w->SelPos() > first);
+        QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
+        emit w->FindDialog1->Find();
+        QCOMPARE(w->SelPos(), first);
+        // The position counts CR LF line breaks as two characters.
+        QCOMPARE(w->Memo1->Text().mid(first - 1, 13), QString("Numer wiersza"));
+        w->FindDialog1->close();
+    }
+
+    void missingPreinstalledSetWarnsFirst()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("plan2015.gml");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<a xmlns=\"urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0\"/>\n");
+        out.close();
+        auto w = Shown({});
+        BoxWatcher box;
+        w->XmlOpen(file);
+        QCOMPARE(box.text, QString::fromUtf8("Brak preinstalowanych chematów aplikacyjnych. Wyniki "
+                                             "walidacji mogą być nieprawidłowe. Aby rozwiązać "
+                                             "problem, ponownie zainstaluj Brimwick."));
+        QCOMPARE(box.title, QString::fromUtf8("Ostrzeżenie"));
+        QCOMPARE(box.buttons, QStringList {"&OK"});
+        QVERIFY(w->Memo1->Text().startsWith("Raport z walidacji pliku GML"));
+    }
+
+    void cancelKeepsTheProgressLines()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("big.xml");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<r>");
+        const QByteArray chunk = QByteArray("<e a=\"1\">tekst</e>\n").repeated(10000);
+        for (int i = 0; i < 200; ++i)
+            out.write(chunk);
+        out.write("</r>");
+        out.close();
+        auto w = Shown({});
+        QTimer::singleShot(0, w.get(), [&w] {
+            QVERIFY(w->Validating());
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        });
+        w->XmlOpen(file);
+        QCOMPARE(w->Memo1->Lines(),
+                 QStringList({file, "Trwa walidacja pliku...", "Walidacja przerwana."}));
+        QVERIFY(!w->ButtonSaveReport->isEnabled());
+        QVERIFY(!w->Validating());
+    }
+
+    void errorEscapingAHandlerIsShownTitledWithTheApplication()
+    {
+        auto w = Shown({});
+        BoxWatcher box;
+        QTimer::singleShot(0, w.get(), [] { throw std::runtime_error("boom"); });
+        QTRY_COMPARE(box.text, QString("boom"));
+        QCOMPARE(box.title, QString("Brimwick 2023"));
+        QVERIFY(w->isVisible());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    XercesSession parser;
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,115 @@
+#include "batch_check.h"
+#include "check_command.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// Writes a copy of a sample file into the folder and gives its path.
+std::string CopySample(const TempDir &dir, const std::string &sample, const std::string &name)
+{
+    std::ifstream in(std::string(BRIMWICK_TEST_SAMPLES) + sample, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return dir.Write(name, bytes.str());
+}
+
+struct CheckRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CheckRun Check(std::vector<std::string> args)
+{
+    CheckSettings settings;
+    settings.schemasPath = BRIMWICK_TEST_SCHEMAS;
+    settings.languageName = "Polski";
+    std::ostringstream out, err;
+    const int status = CheckFiles(args, settings, out, err);
+    // The date line differs from run to run.
+    return {status, std::regex_replace(out.str(), std::regex("\nData: [^\n]*"), "\nData: -"),
+            err.str()};
+}
+
+} // namespace
+
+TEST(CheckCommandTest, FoldersGiveTheirGmlAndXmlFilesRecursivelyInNameOrder)
+{
+    TempDir dir;
+    const std::string b = dir.Write("set/b.XML", "<a/>");
+    const std::string a = dir.Write("set/a.gml", "<a/>");
+    const std::string c = dir.Write("set/sub/c.Gml", "<a/>");
+    dir.Write("set/notes.txt", "<a/>");
+    dir.Write("set/a.gml.bak", "<a/>");
+    dir.Write("set/schema.xsd", "<a/>");
+    const std::string single = dir.Write("single.txt", "<a/>");
+    std::ostringstream err;
+    bool missing = false, folderNamed = false;
+    const auto files = FilesToCheck({dir.Path() + "/set", single, dir.Path() + "/absent.gml"},
+                                    err, missing, folderNamed);
+    EXPECT_EQ(files, (std::vector<std::string> {a, b, c, single}));
+    EXPECT_TRUE(missing);
+    EXPECT_TRUE(folderNamed);
+    EXPECT_NE(err.str().find("absent.gml: no such file"), std::string::npos);
+}
+
+// Side by side or one by one, the reports are those of single runs, in argument order.
+TEST(CheckCommandTest, BatchGivesTheReportsOfSingleRunsInArgumentOrder)
+{
+    TempDir dir;
+    const std::vector<std::string> files = {
+        CopySample(dir, "egib-2021-errors.gml", "1-errors.gml"),
+        CopySample(dir, "egib-2021-valid.gml", "2-valid.gml"),
+        CopySample(dir, "not-well-formed.xml", "3-broken.xml"),
+        CopySample(dir, "egib-2021-valid.gml", "4-valid.GML"),
+    };
+    std::string expected;
+    for (const std::string &file : files) {
+        const CheckRun single = Check({file});
+        EXPECT_EQ(single.out.find("Pliki poprawne"), std::string::npos);
+        expected += (expected.empty() ? "" : "\n") + single.out;
+    }
+    expected += "\nPliki poprawne: 2, pliki niepoprawne: 2\n";
+    for (const char *jobs : {"1", "2", "3"}) {
+        const CheckRun batch = Check({"--jobs", jobs, files[0], files[1], files[2], files[3]});
+        EXPECT_EQ(batch.status, 1);
+        EXPECT_EQ(batch.out, expected) << "--jobs " << jobs;
+    }
+    EXPECT_EQ(Check({"-j", "2", dir.Path()}).out, expected);
+}
+
+TEST(CheckCommandTest, QuietPrintsResultLinesAndTheCount)
+{
+    TempDir dir;
+    const std::string valid = CopySample(dir, "egib-2021-valid.gml", "a.gml");
+    const std::string broken = CopySample(dir, "not-well-formed.xml", "b.xml");
+    const CheckRun run = Check({"--quiet", valid, broken});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, valid + ": Wynik walidacji: POZYTYWNY\n" + broken
+                  + ": Wynik walidacji: NEGATYWNY\nPliki poprawne: 1, pliki niepoprawne: 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CheckCommandTest, BadJobCountsAreUsageErrors)
+{
+    for (const char *value : {"0", "-1", "two", "3x", ""}) {
+        const CheckRun run = Check({"--jobs", value, BRIMWICK_TEST_SAMPLES "egib-2021-valid.gml"});
+        EXPECT_EQ(run.status, 2) << value;
+        EXPECT_EQ(run.out, "") << value;
+    }
+    EXPECT_EQ(Check({"--jobs"}).status, 2);
+}
+
+TEST(CheckCommandTest, ProgressLineGivesPercentSpeedAndFiles)
+{
+    EXPECT_EQ(ProgressLine(50 << 20, 200 << 20, 2.0, 1, 3), "Walidacja: 25%, 25.0 MB/s, pliki: 1 z 3");
+    EXPECT_EQ(ProgressLine(0, 0, 0.0, 0, 0), "Walidacja: 100%, 0.0 MB/s, pliki: 0 z 0");
+}

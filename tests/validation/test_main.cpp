@@ -1,0 +1,14 @@
+#include "xerces_session.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+// The parser is initialised once for all tests, as the programs do in main().
+int main(int argc, char **argv)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    ::testing::InitGoogleTest(&argc, argv);
+    XercesSession parser;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,229 @@
+#include "temp_dir.h"
+#include "text.h"
+#include "validator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
+const std::string Samples = BRIMWICK_TEST_SAMPLES;
+
+ValidationResult Validate(const std::string &path, const std::string &systemId = {})
+{
+    ValidationOptions options;
+    options.schemasPath = Schemas;
+    options.documentSystemId = systemId;
+    return ValidateFile(path, options);
+}
+
+std::string Reasons(const ValidationResult &result)
+{
+    std::string all;
+    for (const auto &issue : result.issues)
+        all += std::to_string(issue.line) + ": " + issue.reason + " [" + issue.sourceText + "]\n";
+    return all;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string NoSchemaDoc = "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</a>\n</raport>\n";
+
+TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
+{
+    const auto valid = Validate(Samples + "egib-2021-valid.gml",
+                                Schemas + "MapaZas2021/egib-2021-valid.gml");
+    EXPECT_TRUE(valid.Valid()) << Reasons(valid);
+
+    const auto invalid = Validate(Samples + "egib-2021-errors.gml",
+                                  Schemas + "MapaZas2021/egib-2021-errors.gml");
+    ASSERT_EQ(invalid.issues.size(), 2u) << Reasons(invalid);
+    EXPECT_EQ(invalid.issues[0].line, 32);
+    EXPECT_EQ(invalid.issues[0].sourceText,
+              "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
+    EXPECT_EQ(invalid.issues[1].line, 41);
+    EXPECT_NE(invalid.issues[1].reason.find("'9'"), std::string::npos);
+}
+
+TEST(Validator, SchemaThatCannotBeFoundIsAnError)
+{
+    // In its own folder the sample's bare schema name resolves to nothing.
+    const auto result = Validate(Samples + "egib-2021-valid.gml");
+    EXPECT_FALSE(result.Valid());
+    EXPECT_NE(Reasons(result).find("EGIB_1.10.XSD"), std::string::npos) << Reasons(result);
+}
+
+TEST(Validator, DocumentWithoutSchemaIsCheckedForBeingWellFormed)
+{
+    TempDir dir;
+    EXPECT_TRUE(Validate(dir.Write("a.xml", NoSchemaDoc)).Valid());
+}
+
+struct BadInput
+{
+    const char *name;
+    std::string bytes;
+    int line; // line of the first issue; 0 when there is none
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(BadInputTest, GivesAFindingNeverAPositiveVerdict)
+{
+    TempDir dir;
+    const auto result = Validate(dir.Write("input.xml", GetParam().bytes));
+    EXPECT_EQ(result.status, ValidationStatus::Completed);
+    ASSERT_FALSE(result.issues.empty());
+    EXPECT_FALSE(result.Valid());
+    EXPECT_EQ(result.issues.front().line, GetParam().line) << Reasons(result);
+    EXPECT_FALSE(result.issues.front().reason.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadInputTest,
+    ::testing::Values(
+        BadInput {"Empty", "", 1},
+        BadInput {"BinaryGarbage", std::string("\x00\x01\x02\xFF\xFE\x7F garbage \x80\x81", 16), 1},
+        BadInput {"NotWellFormed", "<a>\n<b>\n</a>\n", 3},
+        BadInput {"TextAfterRoot", "<a/>\nextra", 2},
+        BadInput {"EntityBomb",
+                  "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
+                  " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                  " <!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
+                  " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+                  " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+                  " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+                  " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+                  " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+                  " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+                  " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+                  "]>\n<lolz>&lol9;</lolz>\n",
+                  14}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Validator, MissingFileAndFolderAreParserErrors)
+{
+    TempDir dir;
+    for (const std::string &path : {dir.Path() + "/missing.gml", dir.Path()}) {
+        const auto result = Validate(path);
+        EXPECT_EQ(result.status, ValidationStatus::Completed);
+        ASSERT_EQ(result.issues.size(), 1u) << path;
+        EXPECT_NE(result.issues[0].reason.find(path), std::string::npos) << Reasons(result);
+        EXPECT_FALSE(result.Valid());
+    }
+}
+
+TEST(Validator, SourceTextIsDecodedFromTheFilesEncoding)
+{
+    TempDir dir;
+    const std::string polishLine = "  <a>Zażółć gęślą jaźń</b>";
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+    };
+    const std::string utf16Body = "<r>\n" + polishLine + "\n</r>\n";
+    std::string utf16 = "\xFF\xFE" + text::FromUtf8(utf16Body, "UTF-16LE");
+    const Case cases[] = {
+        {"utf8.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n" + polishLine + "\n</r>"},
+        {"bom.xml", "\xEF\xBB\xBF<r>\n" + polishLine + "\n</r>"},
+        {"cp1250.xml", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\n"
+                           + text::FromUtf8(polishLine, "WINDOWS-1250") + "\n</r>"},
+        {"utf16.xml", utf16},
+    };
+    for (const Case &c : cases) {
+        const auto result = Validate(dir.Write(c.name, c.bytes));
+        ASSERT_FALSE(result.issues.empty()) << c.name;
+        EXPECT_EQ(result.issues[0].sourceText, polishLine) << c.name << "\n" << Reasons(result);
+    }
+}
+
+TEST(Validator, BrokenOrMissingLocalSchemaIsAnError)
+{
+    TempDir dir;
+    dir.Write("broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                            "<xs:element name=\"r\" type=\"xs:nosuchtype\"/></xs:schema>");
+    for (const std::string schema : {"broken.xsd", "absent.xsd"}) {
+        const std::string doc = dir.Write(
+            "doc-" + schema + ".xml",
+            "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:noNamespaceSchemaLocation=\"" + schema + "\"/>");
+        const auto result = Validate(doc);
+        EXPECT_FALSE(result.Valid()) << schema;
+        EXPECT_FALSE(result.issues.empty()) << schema;
+    }
+}
+
+TEST(Validator, RemoteSchemaWithoutNetworkIsAnError)
+{
+    TempDir dir;
+    const std::string doc
+        = dir.Write("remote.xml", "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                  "xsi:noNamespaceSchemaLocation=\"http://127.0.0.1:9/r.xsd\"/>");
+    const auto result = Validate(doc);
+    EXPECT_FALSE(result.Valid());
+    EXPECT_NE(Reasons(result).find("http://127.0.0.1:9/r.xsd"), std::string::npos)
+        << Reasons(result);
+}
+
+TEST(Validator, PathsWithSpacesAndPolishLetters)
+{
+    TempDir dir;
+    dir.Write("Dane z Łodzi/schemat żółty.xsd",
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+              "<xs:element name=\"r\" type=\"xs:int\"/></xs:schema>");
+    const std::string head = "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                             "xsi:noNamespaceSchemaLocation=\"schemat żółty.xsd\">";
+    EXPECT_TRUE(Validate(dir.Write("Dane z Łodzi/plik ą.xml", head + "12</r>")).Valid());
+    const auto bad = Validate(dir.Write("Dane z Łodzi/plik ę.xml", head + "dwanaście</r>"));
+    EXPECT_EQ(bad.issues.size(), 1u) << Reasons(bad);
+}
+
+TEST(Validator, StagingLeavesTheInstalledSchemasUntouched)
+{
+    const std::string egib = Schemas + "MapaZas2021/EGIB.XSD";
+    const std::string before = ReadFile(egib);
+    // A user's file named like an installed schema, validated as if it lay beside it.
+    TempDir dir;
+    const std::string doc = dir.Write("EGIB.XSD", NoSchemaDoc);
+    EXPECT_TRUE(Validate(doc, Schemas + "MapaZas2021/EGIB.XSD").Valid());
+    EXPECT_EQ(ReadFile(egib), before);
+}
+
+TEST(Validator, OneLineOfTensOfMegabytes)
+{
+    TempDir dir;
+    std::string doc = "<r>";
+    doc.reserve(32u << 20);
+    while (doc.size() < (30u << 20))
+        doc += "<e a=\"1\">tekst</e>";
+    doc += "<bad></r>";
+    const auto result = Validate(dir.Write("long.xml", doc));
+    ASSERT_FALSE(result.issues.empty());
+    EXPECT_EQ(result.issues[0].line, 1);
+    EXPECT_EQ(text::Utf8Length(result.issues[0].sourceText), 1000u);
+    EXPECT_NE(result.issues[0].sourceText.find("<bad>"), std::string::npos);
+}
+
+TEST(Validator, CancelStopsTheValidation)
+{
+    TempDir dir;
+    std::atomic<bool> cancel {true};
+    ValidationOptions options;
+    options.cancel = &cancel;
+    EXPECT_EQ(ValidateFile(dir.Write("a.xml", NoSchemaDoc), options).status,
+              ValidationStatus::Cancelled);
+}
+
+} // namespace
