@@ -2,7 +2,7 @@
 """HTTP proxy that answers schema addresses from a local folder, for peers without a catalog.
 
 Xerces-C's SAX2Count sample fetches every schema address a document names through libcurl,
-which honours http_proxy; this proxy serves those addresses from the benchmark's copy of the
+which honours http_proxy; this proxy answers those addresses from the benchmark's copy of the
 installed schemas, so that the peer validates offline against the same schema files.
 
     schema_proxy.py PORT_FILE ROOT
@@ -10,8 +10,8 @@ Listens on a free port of 127.0.0.1, writes the port to PORT_FILE, serves until 
 """
 import http.server
 import os
+import re
 import sys
-import time
 import urllib.parse
 
 # Address prefixes and the folders under ROOT that hold their copies (as in catalog.xml).
@@ -26,6 +26,26 @@ PREFIXES = [
 ]
 
 
+TARGET_NAMESPACE = re.compile(rb'<(?:\w+:)?schema\b[^>]*?\btargetNamespace="([^"]*)"', re.S)
+
+
+def stand_in(path):
+    """A small schema that includes the local copy by its file address.
+
+    Xerces-C's libcurl stream fails now and then on a body that arrives faster than it reads
+    (it keeps one write buffer), so the bodies stay small and the schema itself is read from
+    the local file, as the document would have it from the catalog.
+    """
+    with open(path, "rb") as f:
+        text = f.read()
+    found = TARGET_NAMESPACE.search(text)
+    if not found:
+        return text
+    return (b'<?xml version="1.0"?>\n<schema xmlns="http://www.w3.org/2001/XMLSchema" '
+            b'targetNamespace="' + found.group(1) + b'"><include schemaLocation="file://'
+            + urllib.parse.quote(path).encode() + b'"/></schema>\n')
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
     protocol_version = "HTTP/1.1"
@@ -36,21 +56,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if address.startswith(prefix):
                 path = os.path.normpath(os.path.join(self.root, local + address[len(prefix):]))
                 if path.startswith(os.path.abspath(self.root)) and os.path.isfile(path):
-                    with open(path, "rb") as f:
-                        body = f.read()
-                    self.send_response(200)
-                    self.send_header("Content-Type", "application/xml")
-                    self.send_header("Content-Length", str(len(body)))
-                    self.end_headers()
-                    # Xerces-C's libcurl stream loses data when a large body arrives in one
-                    # burst; small paced writes keep it reading.
-                    for start in range(0, len(body), 8192):
-                        self.wfile.write(body[start:start + 8192])
-                        self.wfile.flush()
-                        time.sleep(0.0005)
+                    self.send_body(stand_in(path))
                     return
         sys.stderr.write("not served: %s\n" % address)
         self.send_error(404)
+
+    def send_body(self, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/xml")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, *args):
         pass

@@ -28,9 +28,23 @@ struct Slot
     std::string failure;
 };
 
-std::string WithLf(const std::string &report)
+// Prints a report with LF line ends in the locale's character set, a block of lines at a
+// time: a report of many errors runs to tens of megabytes, and is not copied whole.
+void PrintReport(std::ostream &out, const std::string &report)
 {
-    return text::ReplaceAll(report, "\r\n", "\n");
+    constexpr std::size_t BlockSize = 1 << 20;
+    std::string block;
+    for (std::size_t from = 0; from < report.size();) {
+        std::size_t end = report.find("\r\n", std::min(from + BlockSize, report.size()));
+        end = end == std::string::npos ? report.size() : end + 2;
+        block.clear();
+        std::size_t line = from;
+        for (std::size_t crlf; (crlf = report.find("\r\n", line)) < end; line = crlf + 2)
+            block.append(report, line, crlf - line).push_back('\n');
+        block.append(report, line, end - line);
+        out << text::ToLocaleCharset(block);
+        from = end;
+    }
 }
 
 // A translated text used as a format; a translation whose placeholders do not fit falls
@@ -193,7 +207,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             } else {
                 if (!first)
                     out << '\n';
-                out << text::ToLocaleCharset(WithLf(slot->outcome.report)) << '\n';
+                PrintReport(out, slot->outcome.report);
+                out << '\n';
             }
             first = false;
             out.flush();

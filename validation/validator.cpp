@@ -135,6 +135,17 @@ private:
     const ValidationOptions *FOptions;
 };
 
+// A source that cannot be opened, for a schema whose fetch has already failed.
+class UnavailableInputSource : public xc::InputSource
+{
+public:
+    explicit UnavailableInputSource(const std::string &systemId)
+    {
+        setSystemId(XStr(systemId).get());
+    }
+    xc::BinInputStream *makeStream() const override { return nullptr; }
+};
+
 struct CurlEasy
 {
     CURL *handle = curl_easy_init();
@@ -233,6 +244,19 @@ public:
     unsigned Calls() const { return FCalls; }
     // Whether a remote schema was fetched (or tried).
     bool FetchedRemote() const { return FFetchedRemote; }
+    // Drops the parser's own note that a schema could not be opened where the fetch of that
+    // schema already stands in the list with its reason.
+    void DropRepeatedFetchFailures(std::vector<ValidationIssue> &issues) const
+    {
+        std::erase_if(issues, [this](const ValidationIssue &issue) {
+            for (const std::string &address : FFailedRemote) {
+                if (issue.reason == "unable to open primary document entity '" + address + "'")
+                    return true;
+            }
+            return false;
+        });
+    }
+
     // Every local file handed to the parser so far.
     const std::vector<std::string> &LocalFiles() const { return FLocalFiles; }
 
@@ -279,15 +303,14 @@ private:
                 failure = *error ? error : curl_easy_strerror(rc);
             }
         }
+        FFailedRemote.push_back(address);
         ValidationIssue issue;
         issue.severity = ValidationIssue::Severity::Error;
         issue.reason = "unable to fetch the schema document '" + address + "': " + failure;
         issue.systemId = address;
         FIssues.push_back(std::move(issue));
-        // An empty document stands in, so that the parser goes on without the schema.
-        return std::make_unique<xc::MemBufInputSource>(reinterpret_cast<const XMLByte *>(""),
-                                                       0, XStr(address).get(), false)
-            .release();
+        // The parser goes on without the schema; the reason above says why it is missing.
+        return std::make_unique<UnavailableInputSource>(address).release();
     }
 
     const ValidationOptions &FOptions;
@@ -298,6 +321,7 @@ private:
     std::string FSchemasRoot;
     std::vector<std::unique_ptr<std::string>> FBodies;
     std::vector<std::string> FLocalFiles;
+    std::vector<std::string> FFailedRemote;
     unsigned FCalls = 0;
     bool FFetchedRemote = false;
 };
@@ -366,6 +390,17 @@ private:
 void SetFeature(xc::SAX2XMLReaderImpl &reader, const XMLCh *feature, bool value)
 {
     reader.setFeature(feature, value);
+}
+
+// An issue found in a schema or other file than the document names that file in its reason,
+// since its line number counts in that file.
+void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &documentSystemId)
+{
+    for (ValidationIssue &issue : issues) {
+        if (!issue.systemId.empty() && issue.systemId != documentSystemId
+            && issue.reason.find(issue.systemId) == std::string::npos)
+            issue.reason += " (in '" + issue.systemId + "')";
+    }
 }
 
 // Fills in the source text of every issue that names a line of a readable local file.
@@ -734,6 +769,7 @@ bool Parse(const std::string &fileName, const std::string &systemId,
         issue.reason = U8(e.getMessage());
         result.issues.push_back(std::move(issue));
     }
+    resolver.DropRepeatedFetchFailures(result.issues);
     return !pool || (resolver.Calls() == 0 && !collector.InnerSchemaLocation());
 }
 
@@ -763,6 +799,7 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         result.issues.clear();
         return result;
     }
+    NameOtherFiles(result.issues, systemId);
     FillSourceTexts(result.issues, fileName, systemId);
     return result;
 }

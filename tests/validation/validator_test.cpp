@@ -161,7 +161,10 @@ TEST(Validator, BrokenOrMissingLocalSchemaIsAnError)
             "xsi:noNamespaceSchemaLocation=\"" + schema + "\"/>");
         const auto result = Validate(doc);
         EXPECT_FALSE(result.Valid()) << schema;
-        EXPECT_FALSE(result.issues.empty()) << schema;
+        ASSERT_FALSE(result.issues.empty()) << schema;
+        // The reason names the schema, whose own line the line number is.
+        EXPECT_NE(result.issues[0].reason.find(dir.Path() + "/" + schema), std::string::npos)
+            << Reasons(result);
     }
 }
 
@@ -173,8 +176,13 @@ TEST(Validator, RemoteSchemaWithoutNetworkIsAnError)
                                   "xsi:noNamespaceSchemaLocation=\"http://127.0.0.1:9/r.xsd\"/>");
     const auto result = Validate(doc);
     EXPECT_FALSE(result.Valid());
-    EXPECT_NE(Reasons(result).find("http://127.0.0.1:9/r.xsd"), std::string::npos)
+    ASSERT_FALSE(result.issues.empty());
+    EXPECT_TRUE(text::StartsWith(result.issues[0].reason,
+                                 "unable to fetch the schema document 'http://127.0.0.1:9/r.xsd'"))
         << Reasons(result);
+    // The fetch failure is told once, not again by the parser.
+    const std::string all = Reasons(result);
+    EXPECT_EQ(all.find("http://127.0.0.1:9/r.xsd"), all.rfind("http://127.0.0.1:9/r.xsd")) << all;
 }
 
 TEST(Validator, PathsWithSpacesAndPolishLetters)
