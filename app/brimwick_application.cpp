@@ -1,6 +1,7 @@
 #include "brimwick_application.h"
 
 #include "message_dlg.h"
+#include "vcl_controls.h"
 
 #include <exception>
 #include <new>
@@ -9,9 +10,6 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setObjectName("Application");
-    // The title until the main window sets it: the program file's name, capitalised.
-    const QString name = applicationName();
-    setApplicationDisplayName(name.left(1).toUpper() + name.mid(1).toLower());
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -28,5 +26,5 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::ShowException(const QString &message)
 {
-    MessageDlg(activeWindow(), message, TMsgDlgType::mtError, mbOK, applicationDisplayName());
+    MessageDlg(activeWindow(), message, TMsgDlgType::mtError, mbOK, ApplicationTitle());
 }

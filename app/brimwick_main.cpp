@@ -266,7 +266,7 @@ void TBrimwickFrmMain::showEvent(QShowEvent *event)
             QMetaObject::invokeMethod(
                 qApp, [message = QString::fromStdString(e.what())] {
                     MessageDlg(nullptr, message, TMsgDlgType::mtError, mbOK,
-                               QGuiApplication::applicationDisplayName());
+                               ApplicationTitle());
                 },
                 Qt::QueuedConnection);
         }
@@ -278,8 +278,8 @@ void TBrimwickFrmMain::FormShow()
 {
     LanguageName = ReadLanguageName(filepath::ProgramDir());
     RunInterfaceLanguageStep(this);
-    QGuiApplication::setApplicationDisplayName(Q(AppNameVer()));
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    SetApplicationTitle(Q(AppNameVer()));
+    setWindowTitle(ApplicationTitle());
 
     if (FCommandLine.isEmpty()) {
         Memo1->Clear();
@@ -344,17 +344,17 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const QStrin
     // great many errors takes longer than the window may stand still.
     std::thread worker([&output, &loop, &options, file = path.toStdString(),
                         gui = QThread::currentThread()] {
-        const ValidationResult result = ValidateFile(file, options);
-        if (result.status == ValidationStatus::Cancelled) {
-            output.cancelled = true;
-        } else {
-            try {
+        try {
+            const ValidationResult result = ValidateFile(file, options);
+            if (result.status == ValidationStatus::Cancelled) {
+                output.cancelled = true;
+            } else {
                 const std::string report
                     = ComposeReport(file, BuildFindings(result), result.Valid());
                 output.report = TMemo::PrepareDocument(Q(report), gui);
-            } catch (...) {
-                output.error = std::current_exception();
             }
+        } catch (...) {
+            output.error = std::current_exception();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -432,6 +432,14 @@ void TBrimwickFrmMain::dropEvent(QDropEvent *event)
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
+    // The files are validated once the drop is over, so that the file manager that dragged
+    // them is not kept waiting; an error ends the series and reaches the error display.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OpenDroppedFiles(paths); }, Qt::QueuedConnection);
+}
+
+void TBrimwickFrmMain::OpenDroppedFiles(const QStringList &paths)
+{
     for (const QString &path : paths)
         XmlOpen(path);
 }

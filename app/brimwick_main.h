@@ -44,6 +44,8 @@ public:
 
     // Validates one file and puts its report into the report view.
     void XmlOpen(const QString &Path);
+    // Validates dropped files one after another, in the order given.
+    void OpenDroppedFiles(const QStringList &paths);
 
     // Folder of the preinstalled schema sets, ending in a separator.
     QString SchemasPath;

@@ -2,12 +2,13 @@
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "debug_log.h"
+#include "vcl_controls.h"
 #include "xerces_session.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
-    StartDebugLog(TApplication::applicationDisplayName().toStdString());
+    StartDebugLog(ApplicationTitle().toStdString());
     XercesSession parser;
     ApplyAppStyle(app, AppStyleName);
     TBrimwickFrmMain BrimwickFrmMain;

@@ -150,7 +150,13 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     }
     const std::string encoding = DetectXmlEncoding(head);
     const Layout layout = LayoutFor(encoding, head);
-    const std::string iconvName = IconvName(encoding, layout);
+    std::string iconvName = IconvName(encoding, layout);
+    try {
+        text::ToUtf8("", iconvName.c_str());
+    } catch (const std::exception &) {
+        // An encoding this system cannot convert: show the bytes as UTF-8 as far as they go.
+        iconvName = "UTF-8";
+    }
 
     std::int64_t line = 1;
     std::size_t lineChars = 0; // characters of the current line seen so far

@@ -10,6 +10,7 @@
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/internal/MemoryManagerImpl.hpp>
 #include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -337,9 +338,17 @@ public:
     {
     }
 
+    // A warning counts only where it tells of a schema that could not be found or read:
+    // the parser reports those as warnings, and validation without the schema proves nothing.
+    // Other warnings (a declaration repeated in a DTD, say) leave the document valid.
     void warning(const xc::SAXParseException &e) override
     {
-        Add(ValidationIssue::Severity::Warning, e);
+        const std::string message = U8(e.getMessage());
+        const std::string systemId = U8(e.getSystemId());
+        if (e.getLineNumber() == 0 || systemId != FDocumentSystemId
+            || message.find("schema") != std::string::npos
+            || message.find("unable to open") != std::string::npos)
+            Add(ValidationIssue::Severity::Warning, e);
     }
     void error(const xc::SAXParseException &e) override
     {
@@ -350,6 +359,11 @@ public:
         Add(ValidationIssue::Severity::Fatal, e);
     }
     void resetErrors() override { }
+    void setDocumentLocator(const xc::Locator *const locator) override { FLocator = locator; }
+
+    // The document being parsed: issues without a place of their own are placed where the
+    // parser stands in it (a schema that cannot be read, at the element that names it).
+    void SetDocument(const std::string &systemId) { FDocumentSystemId = systemId; }
 
     void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
                       const xc::Attributes &attributes) override
@@ -377,11 +391,18 @@ private:
         issue.column = static_cast<std::int64_t>(e.getColumnNumber());
         issue.systemId = U8(e.getSystemId());
         issue.reason = U8(e.getMessage());
+        if (issue.line <= 0 && FLocator && FLocator->getLineNumber() > 0) {
+            issue.line = static_cast<std::int64_t>(FLocator->getLineNumber());
+            issue.column = static_cast<std::int64_t>(FLocator->getColumnNumber());
+            issue.systemId = FDocumentSystemId;
+        }
         FIssues.push_back(std::move(issue));
     }
 
     std::vector<ValidationIssue> &FIssues;
     const std::atomic<bool> *FCancel;
+    const xc::Locator *FLocator = nullptr;
+    std::string FDocumentSystemId;
     std::uint64_t FElements = 0;
     bool FWatchSchemaLocations = false;
     bool FInnerSchemaLocation = false;
@@ -750,6 +771,7 @@ bool Parse(const std::string &fileName, const std::string &systemId,
     reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
 
     IssueCollector collector(result.issues, options.cancel);
+    collector.SetDocument(systemId);
     SchemaResolver resolver(options, systemId, result.issues);
     reader->setErrorHandler(&collector);
     reader->setContentHandler(&collector);
@@ -800,7 +822,11 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         return result;
     }
     NameOtherFiles(result.issues, systemId);
-    FillSourceTexts(result.issues, fileName, systemId);
+    try {
+        FillSourceTexts(result.issues, fileName, systemId);
+    } catch (...) {
+        // The findings stand without the source texts that could not be read.
+    }
     return result;
 }
 

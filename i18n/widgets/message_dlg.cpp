@@ -1,6 +1,7 @@
 #include "message_dlg.h"
 
 #include "dlg_resources.h"
+#include "vcl_controls.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -69,7 +70,7 @@ TModalResult MessageDlg(QWidget *parent, const QString &text, TMsgDlgType type,
     case TMsgDlgType::mtCustom:
         // A box without a kind is titled like the application's own windows.
         if (caption.isEmpty())
-            caption = QGuiApplication::applicationDisplayName();
+            caption = ApplicationTitle();
         break;
     }
     box.setWindowTitle(caption);

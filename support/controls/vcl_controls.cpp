@@ -1,5 +1,6 @@
 #include "vcl_controls.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -12,6 +13,23 @@ void Name(QObject *object, const QString &name)
 }
 
 } // namespace
+
+QString ApplicationTitle()
+{
+    const QVariant title = QCoreApplication::instance()
+        ? QCoreApplication::instance()->property("Title")
+        : QVariant();
+    if (title.isValid())
+        return title.toString();
+    const QString name = QCoreApplication::applicationName();
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+void SetApplicationTitle(const QString &title)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->setProperty("Title", title);
+}
 
 TPanel::TPanel(const QString &name, QWidget *parent)
     : QFrame(parent)
@@ -45,9 +63,16 @@ TMemo::TMemo(const QString &name, QWidget *parent)
     Name(this, name);
 }
 
+// The text as held, with one LF between lines: every character as it was set, unlike
+// toPlainText, which turns a non-breaking space into a plain one.
+static QString RawLinesText(const QTextDocument &document)
+{
+    return document.toRawText().replace(QChar::ParagraphSeparator, QChar('\n'));
+}
+
 QStringList TMemo::Lines() const
 {
-    return toPlainText().split(QChar('\n'));
+    return RawLinesText(*document()).split(QChar('\n'));
 }
 
 void TMemo::SetLines(const QStringList &lines)
@@ -57,7 +82,7 @@ void TMemo::SetLines(const QStringList &lines)
 
 QString TMemo::Text() const
 {
-    return toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
+    return RawLinesText(*document()).replace(QChar('\n'), QStringLiteral("\r\n"));
 }
 
 namespace {
@@ -89,12 +114,17 @@ std::unique_ptr<QTextDocument> TMemo::PrepareDocument(const QString &text, QThre
 
 void TMemo::AdoptDocument(std::unique_ptr<QTextDocument> document)
 {
-    // The previous document is a child of the memo, so setDocument frees it.
+    // A document adopted before is ours to free; the memo's own first document belongs to
+    // its text control, which frees it when it is replaced.
+    QTextDocument *previous = this->document();
+    const bool adoptedBefore = previous && previous->parent() == this;
     QTextDocument *adopted = document.release();
     adopted->setParent(this);
     adopted->setDocumentLayout(new QPlainTextDocumentLayout(adopted));
     adopted->setDefaultFont(font());
     setDocument(adopted);
+    if (adoptedBefore)
+        previous->deleteLater();
 }
 
 void TMemo::AddLine(const QString &line)

@@ -16,6 +16,11 @@
 
 #include <memory>
 
+// The application title: the main window's caption and the title of the program's plain
+// boxes and error display. Until it is set, the program file's name with a capital letter.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);
+
 // Position and size in the window's own pixel units, for any widget.
 template <typename Derived>
 class TControlGeometry

@@ -2,6 +2,7 @@
 #include "qt_print.h"
 #include "r_urllabel.h"
 #include "url_catcher.h"
+#include "vcl_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(RUrllabel, MailSubjectOnlyOnMailLabels)
             shownButtons << button->text();
         box->buttons().constFirst()->click();
     });
-    QGuiApplication::setApplicationDisplayName("Brimwick 2023");
+    SetApplicationTitle("Brimwick 2023");
     label.SetMailSubject("Subject");
     EXPECT_EQ(shownTitle, "Brimwick 2023");
     EXPECT_EQ(shownText, "Must be only on MAIL type");

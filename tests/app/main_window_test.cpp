@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -171,6 +173,46 @@ private slots:
                  QStringList({file, "Trwa walidacja pliku...", "Walidacja przerwana."}));
         QVERIFY(!w->ButtonSaveReport->isEnabled());
         QVERIFY(!w->Validating());
+    }
+
+    void droppedFilesAreValidatedInOrderAndEachReportFreesTheLast()
+    {
+        auto w = Shown({});
+        const QStringList files = {Samples + "not-well-formed.xml", Samples + "egib-2021-errors.gml",
+                                   Samples + "egib-2021-valid.gml"};
+        w->OpenDroppedFiles(files);
+        QCOMPARE(w->RecentPath(), files.last());
+        QVERIFY(w->Memo1->Text().contains("Nazwa pliku: egib-2021-valid.gml\r\n"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Only the report on screen stays: the earlier ones are freed.
+        QVERIFY(w->Memo1->findChildren<QTextDocument *>(Qt::FindDirectChildrenOnly).size() <= 1);
+    }
+
+    void findPositionSurvivesANewReport()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        w->MenuItemFindClick();
+        w->FindDialog1->SetFindText("Numer wiersza");
+        emit w->FindDialog1->Find();
+        emit w->FindDialog1->Find();
+        const qsizetype second = w->SelPos();
+        // The valid file's report holds no line number: the search wraps and finds nothing.
+        w->XmlOpen(Samples + "egib-2021-valid.gml");
+        QCOMPARE(w->SelPos(), second);
+        w->FindDialog1->SetFindText("Wynik");
+        emit w->FindDialog1->Find();
+        QCOMPARE(w->Memo1->Text().mid(w->SelPos() - 1, 5), QString("Wynik"));
+        w->FindDialog1->close();
+    }
+
+    void memoTextKeepsEveryCharacter()
+    {
+        auto w = Shown({});
+        const QString text = QString::fromUtf8("a\u00A0b\r\nc\u2028d\r\ne");
+        w->Memo1->AdoptDocument(TMemo::PrepareDocument(text, QThread::currentThread()));
+        QCOMPARE(w->Memo1->Text(), text);
+        w->Memo1->SetText(text);
+        QCOMPARE(w->Memo1->Text(), text);
     }
 
     void errorEscapingAHandlerIsShownTitledWithTheApplication()

@@ -1,5 +1,6 @@
 #include "dlg_resources.h"
 #include "message_dlg.h"
+#include "vcl_controls.h"
 #include "modal_watch.h"
 #include "qt_print.h"
 
@@ -91,7 +92,7 @@ TEST(MessageDlg, GivenTitleWinsAndClosingPressesTheOnlyButton)
     EXPECT_EQ(shown.title, "Given");
     EXPECT_EQ(shown.icon, QMessageBox::Information);
 
-    QGuiApplication::setApplicationDisplayName("Brimwick 2023");
+    SetApplicationTitle("Brimwick 2023");
     EXPECT_EQ(ShowAndPress(shown, "OK", "x", TMsgDlgType::mtCustom, mbOK), mbOK);
     EXPECT_EQ(shown.title, "Brimwick 2023");
     EXPECT_EQ(shown.icon, QMessageBox::NoIcon);

@@ -59,7 +59,32 @@ TEST(Validator, SchemaThatCannotBeFoundIsAnError)
     // In its own folder the sample's bare schema name resolves to nothing.
     const auto result = Validate(Samples + "egib-2021-valid.gml");
     EXPECT_FALSE(result.Valid());
-    EXPECT_NE(Reasons(result).find("EGIB_1.10.XSD"), std::string::npos) << Reasons(result);
+    ASSERT_FALSE(result.issues.empty());
+    EXPECT_NE(result.issues[0].reason.find("EGIB_1.10.XSD"), std::string::npos) << Reasons(result);
+    // It stands at the element that names the schema, with that line's text.
+    EXPECT_EQ(result.issues[0].line, 2) << Reasons(result);
+    EXPECT_NE(result.issues[0].sourceText.find("xsi:schemaLocation"), std::string::npos);
+}
+
+TEST(Validator, WarningsOtherThanAMissingSchemaLeaveTheDocumentValid)
+{
+    TempDir dir;
+    const auto result = Validate(dir.Write("dtd.xml", "<?xml version=\"1.0\"?>\n"
+                                                     "<!DOCTYPE a [\n<!ELEMENT a EMPTY>\n"
+                                                     "<!ATTLIST a x CDATA #IMPLIED>\n"
+                                                     "<!ATTLIST a x CDATA #IMPLIED>\n]>\n"
+                                                     "<a x=\"1\"/>\n"));
+    EXPECT_TRUE(result.Valid()) << Reasons(result);
+}
+
+TEST(Validator, UnknownDeclaredEncodingIsAFindingNotACrash)
+{
+    TempDir dir;
+    const auto result = Validate(dir.Write(
+        "bogus.xml", "<?xml version=\"1.0\" encoding=\"bogus-enc\"?>\n<a>\n</b>\n"));
+    EXPECT_EQ(result.status, ValidationStatus::Completed);
+    EXPECT_FALSE(result.Valid());
+    EXPECT_FALSE(result.issues.empty());
 }
 
 TEST(Validator, DocumentWithoutSchemaIsCheckedForBeingWellFormed)
