@@ -113,3 +113,42 @@ TEST(CheckCommandTest, ProgressLineGivesPercentSpeedAndFiles)
     EXPECT_EQ(ProgressLine(50 << 20, 200 << 20, 2.0, 1, 3), "Walidacja: 25%, 25.0 MB/s, pliki: 1 z 3");
     EXPECT_EQ(ProgressLine(0, 0, 0.0, 0, 0), "Walidacja: 100%, 0.0 MB/s, pliki: 0 z 0");
 }
+
+TEST(CheckCommandTest, ExitStatusAndOutputOfSingleFiles)
+{
+    TempDir dir;
+    const std::string valid = CopySample(dir, "egib-2021-valid.gml", "valid.gml");
+    const std::string broken = CopySample(dir, "not-well-formed.xml", "broken.xml");
+
+    const CheckRun ok = Check({valid});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out.find('\r'), std::string::npos);
+    EXPECT_TRUE(ok.out.find("Raport z walidacji pliku GML\n============================\n\n") == 0)
+        << ok.out;
+    EXPECT_NE(ok.out.find("\nWynik walidacji: POZYTYWNY\n--------------------------\n"),
+              std::string::npos)
+        << ok.out;
+
+    EXPECT_EQ(Check({broken}).status, 1);
+
+    // A missing file is named on standard error; the other files are still validated.
+    const CheckRun missing = Check({dir.Path() + "/absent.gml", valid});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("absent.gml"), std::string::npos);
+    EXPECT_NE(missing.out.find("Nazwa pliku: valid.gml\n"), std::string::npos);
+
+    EXPECT_EQ(Check({"--no-such-option", valid}).status, 2);
+    EXPECT_EQ(Check({}).status, 2);
+}
+
+TEST(CheckCommandTest, MissingPreinstalledSetIsWarnedOnStandardError)
+{
+    TempDir dir;
+    const std::string file
+        = dir.Write("plan2015.gml", "<a xmlns=\"urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0\"/>");
+    const CheckRun run = Check({file});
+    EXPECT_NE(run.err.find("Brak preinstalowanych chematów aplikacyjnych."), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Brak preinstalowanych"), std::string::npos);
+    EXPECT_EQ(run.status, 0) << run.out;
+}
