@@ -1,3 +1,4 @@
+#include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "find_dialog.h"
@@ -213,6 +214,17 @@ private slots:
         QCOMPARE(w->Memo1->Text(), text);
         w->Memo1->SetText(text);
         QCOMPARE(w->Memo1->Text(), text);
+    }
+
+    void styleIsLookedUpByName()
+    {
+        QVERIFY(ApplyAppStyle(*qApp, AppStyleName));
+        QVERIFY(qApp->styleSheet().contains("QMainWindow"));
+        BoxWatcher box;
+        QVERIFY(!ApplyAppStyle(*qApp, "Nowhere Blue"));
+        QCOMPARE(box.text, QString("Style 'Nowhere Blue' not found"));
+        QVERIFY(box.buttons.contains("&Close"));
+        qApp->setStyleSheet(QString());
     }
 
     void errorEscapingAHandlerIsShownTitledWithTheApplication()
