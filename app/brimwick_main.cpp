@@ -188,7 +188,7 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
         return item->menu();
     };
     auto addItem = [this](QMenu *menu, TMenuItem *&item, const char *name, const char *caption,
-                          QKeySequence shortcut = {}) {
+                       QKeySequence shortcut = {}) {
         item = new TMenuItem(name, this);
         item->SetCaption(caption);
         item->setShortcut(shortcut);
@@ -207,7 +207,7 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     QMenu *edit = addMenu(MenuItemEdit, "MenuItemEdit", "Edycja");
     addItem(edit, MenuItemCopy, "MenuItemCopy", "Kopiuj", QKeySequence(Qt::CTRL | Qt::Key_C));
     addItem(edit, MenuItemSelectAll, "MenuItemSelectAll", "Zaznacz wszystko",
-            QKeySequence(Qt::CTRL | Qt::Key_A));
+        QKeySequence(Qt::CTRL | Qt::Key_A));
     addSeparator(edit, N4, "N4");
     addItem(edit, MenuItemFind, "MenuItemFind", "Znajdź...", QKeySequence(Qt::CTRL | Qt::Key_F));
     QMenu *tools = addMenu(MenuItemTools, "MenuItemTools", "Narzędzia");
@@ -218,19 +218,19 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
 
     connect(ButtonOpenFile, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonOpenFileClick);
     connect(MenuItemOpenFile, &QAction::triggered, this, &TBrimwickFrmMain::ButtonOpenFileClick);
-    connect(ButtonSaveReport, &QToolButton::clicked, this,
-            &TBrimwickFrmMain::ButtonSaveReportClick);
-    connect(MenuItemSaveReport, &QAction::triggered, this,
-            &TBrimwickFrmMain::MenuItemSaveReportClick);
+    connect(
+        ButtonSaveReport, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonSaveReportClick);
+    connect(
+        MenuItemSaveReport, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSaveReportClick);
     connect(MenuItemClose, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCloseClick);
     connect(MenuItemCopy, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCopyClick);
-    connect(MenuItemSelectAll, &QAction::triggered, this,
-            &TBrimwickFrmMain::MenuItemSelectAllClick);
+    connect(
+        MenuItemSelectAll, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSelectAllClick);
     connect(MenuItemFind, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemFindClick);
     connect(FindDialog1, &TFindDialog::Find, this, &TBrimwickFrmMain::FindDialog1Find);
     connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
     connect(MenuItemCheckForUpdates, &QAction::triggered, this,
-            &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
+        &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
     connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
     connect(FCancelButton, &QPushButton::clicked, this, &TBrimwickFrmMain::CancelValidation);
 
@@ -264,9 +264,9 @@ void TBrimwickFrmMain::showEvent(QShowEvent *event)
         } catch (const std::exception &e) {
             // The window still becomes visible; the error goes to the general display.
             QMetaObject::invokeMethod(
-                qApp, [message = QString::fromStdString(e.what())] {
-                    MessageDlg(nullptr, message, TMsgDlgType::mtError, mbOK,
-                               ApplicationTitle());
+                qApp,
+                [message = QString::fromStdString(e.what())] {
+                    MessageDlg(nullptr, message, TMsgDlgType::mtError, mbOK, ApplicationTitle());
                 },
                 Qt::QueuedConnection);
         }
@@ -323,8 +323,8 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     ButtonSaveReport->setEnabled(true);
 }
 
-TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const QString &path,
-                                                                    ValidationOptions options)
+TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
+    const QString &path, ValidationOptions options)
 {
     TRunState run;
     run.total = QFileInfo(path).size();
@@ -342,22 +342,22 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const QStrin
     UpdateProgress();
     // The worker also composes the report and lays out its text, which for a file with a
     // great many errors takes longer than the window may stand still.
-    std::thread worker([&output, &loop, &options, file = path.toStdString(),
-                        gui = QThread::currentThread()] {
-        try {
-            const ValidationResult result = ValidateFile(file, options);
-            if (result.status == ValidationStatus::Cancelled) {
-                output.cancelled = true;
-            } else {
-                const std::string report
-                    = ComposeReport(file, BuildFindings(result), result.Valid());
-                output.report = TMemo::PrepareDocument(Q(report), gui);
+    std::thread worker(
+        [&output, &loop, &options, file = path.toStdString(), gui = QThread::currentThread()] {
+            try {
+                const ValidationResult result = ValidateFile(file, options);
+                if (result.status == ValidationStatus::Cancelled) {
+                    output.cancelled = true;
+                } else {
+                    const std::string report
+                        = ComposeReport(file, BuildFindings(result), result.Valid());
+                    output.report = TMemo::PrepareDocument(Q(report), gui);
+                }
+            } catch (...) {
+                output.error = std::current_exception();
             }
-        } catch (...) {
-            output.error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
     // Keeps the window painting while the parser works; user input is held off by SetBusy.
     loop.exec();
     worker.join();
@@ -377,7 +377,8 @@ void TBrimwickFrmMain::SetBusy(bool busy)
         FCancelButton->setText(QString::fromStdString(DlgText(TDlgText::Cancel)));
         FProgressBar->setRange(0, FRun && FRun->total > 0 ? 1000 : 0);
         FProgressBar->setValue(0);
-        FBusyFilter = std::make_unique<TBusyInputFilter>(FCancelButton, [this] { CancelValidation(); });
+        FBusyFilter
+            = std::make_unique<TBusyInputFilter>(FCancelButton, [this] { CancelValidation(); });
         qApp->installEventFilter(FBusyFilter.get());
     } else {
         qApp->removeEventFilter(FBusyFilter.get());
@@ -393,9 +394,8 @@ void TBrimwickFrmMain::UpdateProgress()
     if (FRun->total > 0)
         FProgressBar->setValue(static_cast<int>(1000.0 * read / static_cast<double>(FRun->total)));
     const qint64 seconds = FRun->elapsed.elapsed() / 1000;
-    FElapsedLabel->setText(QStringLiteral("%1:%2")
-                               .arg(seconds / 60)
-                               .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    FElapsedLabel->setText(
+        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void TBrimwickFrmMain::CancelValidation()
@@ -451,8 +451,8 @@ void TBrimwickFrmMain::ButtonOpenFileClick()
 
 void TBrimwickFrmMain::OpenXmlFile()
 {
-    OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|" + Msg("All files", "Wszystkie pliki")
-                           + " (*.*)|*.*");
+    OpenDialog1->SetFilter(
+        "XML, GML|*.xml;*.gml|" + Msg("All files", "Wszystkie pliki") + " (*.*)|*.*");
     if (OpenDialog1->Execute())
         XmlOpen(OpenDialog1->FileName());
 }
@@ -503,9 +503,9 @@ void TBrimwickFrmMain::FindDialog1Find()
     FSelPos = FindInReport(report, findText, FindDialog1->MatchCase(), FSelPos);
     if (FSelPos == 0) {
         MessageDlg(FindDialog1,
-                   Q(text::Format(TranslateMsg("msgTextNotFound", "Nie znaleziono \"%s\"."),
-                                  {findText.toStdString()})),
-                   TMsgDlgType::mtInformation, mbOK);
+            Q(text::Format(TranslateMsg("msgTextNotFound", "Nie znaleziono \"%s\"."),
+                {findText.toStdString()})),
+            TMsgDlgType::mtInformation, mbOK);
         return;
     }
     // The view counts one position per line break where the report text counts CR LF.
@@ -515,7 +515,7 @@ void TBrimwickFrmMain::FindDialog1Find()
     QTextCursor cursor = Memo1->textCursor();
     cursor.setPosition(static_cast<int>(start - breaksBefore));
     cursor.setPosition(static_cast<int>(start - breaksBefore + findText.size() - breaksInside),
-                       QTextCursor::KeepAnchor);
+        QTextCursor::KeepAnchor);
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
     Memo1->setFocus();

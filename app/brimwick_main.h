@@ -124,7 +124,7 @@ private:
     {
         bool cancelled = false;
         std::unique_ptr<QTextDocument> report; // the report, laid out for the view
-        std::exception_ptr error;              // raised while composing the report
+        std::exception_ptr error; // raised while composing the report
     };
     // Runs the validation core off the user-interface thread; the window shows progress and
     // takes no other command until it ends.

@@ -43,7 +43,7 @@ TFindDialog::TFindDialog(const QString &name, QWidget *parent)
     layout->addWidget(FCancelButton, 1, 2);
 
     connect(FEdit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { FFindButton->setEnabled(!text.isEmpty()); });
+        [this](const QString &text) { FFindButton->setEnabled(!text.isEmpty()); });
     connect(FFindButton, &QPushButton::clicked, this, &TFindDialog::Find);
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::close);
 }

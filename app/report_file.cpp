@@ -13,9 +13,9 @@ namespace {
 
 [[noreturn]] void ThrowWriteError(const QString &path, const QString &reason)
 {
-    throw std::runtime_error(text::Format(
-        TranslateMsg("msgCannotWriteFile", "Nie można zapisać pliku %s:#13#10%s."),
-        {path.toStdString(), reason.toStdString()}));
+    throw std::runtime_error(
+        text::Format(TranslateMsg("msgCannotWriteFile", "Nie można zapisać pliku %s:#13#10%s."),
+            {path.toStdString(), reason.toStdString()}));
 }
 
 } // namespace

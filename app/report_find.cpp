@@ -10,8 +10,8 @@ QString AsciiUpperCase(const QString &text)
     return out;
 }
 
-qsizetype FindInReport(const QString &reportText, const QString &findText, bool matchCase,
-                       qsizetype selPos)
+qsizetype FindInReport(
+    const QString &reportText, const QString &findText, bool matchCase, qsizetype selPos)
 {
     const qsizetype length = findText.size();
     const QString needle = matchCase ? findText : AsciiUpperCase(findText);

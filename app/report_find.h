@@ -6,8 +6,8 @@
 // SelPos is the 1-based position of the last match (0: start at the top). Returns the
 // 1-based position of the match found, or 0 when the text does not occur at all. Without
 // matchCase only the ASCII letters a to z are folded to upper case.
-qsizetype FindInReport(const QString &reportText, const QString &findText, bool matchCase,
-                       qsizetype selPos);
+qsizetype FindInReport(
+    const QString &reportText, const QString &findText, bool matchCase, qsizetype selPos);
 
 // Upper case of the ASCII letters only; every other character stays as it is.
 QString AsciiUpperCase(const QString &text);

@@ -22,7 +22,8 @@
 
 namespace {
 
-const char *const Usage = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] OUTPUT\n";
+const char *const Usage
+    = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] OUTPUT\n";
 
 // Small fast deterministic generator (xorshift64*).
 class Random
@@ -73,8 +74,8 @@ public:
     {
         Int(hundredths / 100);
         const auto cents = static_cast<unsigned>(hundredths % 100);
-        const char frac[3] = {'.', static_cast<char>('0' + cents / 10),
-                              static_cast<char>('0' + cents % 10)};
+        const char frac[3]
+            = {'.', static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
         FBuffer.append(frac, 3);
     }
     void Line(std::string_view s)
@@ -116,8 +117,8 @@ constexpr std::string_view Header
       "geodezyjnaEwidencjaSieciUzbrojeniaTerenu:1.0 GESUT_1.3.XSD "
       "http://www.opengis.net/gml/3.2 http://schemas.opengis.net/gml/3.2.1/gml.xsd\">\r\n";
 
-constexpr std::string_view OfuCodes[] = {"R", "S", "Ł", "Ps", "Br", "W", "Ls", "Lz", "B", "Ba",
-                                         "Bi", "dr", "Tk", "N", "Wp"};
+constexpr std::string_view OfuCodes[]
+    = {"R", "S", "Ł", "Ps", "Br", "W", "Ls", "Lz", "B", "Ba", "Bi", "dr", "Tk", "N", "Wp"};
 constexpr std::string_view Notes[] = {
     "Punkt przy ulicy Źródlanej, ogrodzenie żółte",
     "Granica wznowiona na podstawie operatu z 1998 r.",
@@ -128,9 +129,9 @@ constexpr std::string_view Notes[] = {
 // Which slots of a feature carry an injected error.
 struct Faults
 {
-    bool id = false;    // identifier that breaks its pattern
-    bool date = false;  // impossible date
-    bool code = false;  // value outside its code list
+    bool id = false; // identifier that breaks its pattern
+    bool date = false; // impossible date
+    bool code = false; // value outside its code list
     bool count = false; // integer field with a word in it, or a second code value
     bool version = false; // impossible version date, where a feature has no integer field
     int Count() const { return id + date + code + count + version; }
@@ -201,7 +202,8 @@ private:
     {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        Simple(prefix, name, fault ? std::string_view("dwa") : std::string_view(digits, end - digits));
+        Simple(
+            prefix, name, fault ? std::string_view("dwa") : std::string_view(digits, end - digits));
     }
     void DateTime(std::string_view prefix, std::string_view name, std::uint64_t n, bool fault)
     {
@@ -209,14 +211,14 @@ private:
         const unsigned month = 1 + static_cast<unsigned>(n % 12);
         const unsigned day = 1 + static_cast<unsigned>((n / 12) % 28);
         std::snprintf(value, sizeof value, "20%02u-%02u-%02uT%02u:%02u:%02u",
-                      static_cast<unsigned>(10 + n % 13), fault ? 13u : month, day,
-                      static_cast<unsigned>(n % 24), static_cast<unsigned>(n % 60),
-                      static_cast<unsigned>((n * 7) % 60));
+            static_cast<unsigned>(10 + n % 13), fault ? 13u : month, day,
+            static_cast<unsigned>(n % 24), static_cast<unsigned>(n % 60),
+            static_cast<unsigned>((n * 7) % 60));
         Simple(prefix, name, value);
     }
     // The identifier block and the life-cycle dates every feature starts with.
     void Identity(std::string_view prefix, std::string_view idType, std::string_view space,
-                  std::uint64_t n, const Faults &faults)
+        std::uint64_t n, const Faults &faults)
     {
         FOut.Put("      <");
         FOut.Put(prefix);
@@ -226,9 +228,9 @@ private:
         FOut.Put(">\r\n");
         char id[48];
         std::snprintf(id, sizeof id, "%08x-%04x-4%03x-8%03x-%012llx",
-                      static_cast<unsigned>(FRandom.Next()), static_cast<unsigned>(n & 0xFFFF),
-                      static_cast<unsigned>((n >> 16) & 0xFFF), static_cast<unsigned>(n % 4096),
-                      static_cast<unsigned long long>(n));
+            static_cast<unsigned>(FRandom.Next()), static_cast<unsigned>(n & 0xFFFF),
+            static_cast<unsigned>((n >> 16) & 0xFFF), static_cast<unsigned>(n % 4096),
+            static_cast<unsigned long long>(n));
         if (faults.id)
             id[8] = '_'; // breaks the identifier's pattern
         FOut.Put("          <");
@@ -324,9 +326,9 @@ private:
         FOut.Int(n);
         FOut.Put("</egb:idPunktu>\r\n");
         Simple("egb:", "spelnienieWarunkowDokl",
-               faults.count ? std::string_view("3") : std::string_view(FRandom.Below(2) ? "1" : "2"));
+            faults.count ? std::string_view("3") : std::string_view(FRandom.Below(2) ? "1" : "2"));
         Simple("egb:", "rodzajStabilizacji",
-               faults.code ? std::string_view("9") : std::string_view(&"12345"[FRandom.Below(5)], 1));
+            faults.code ? std::string_view("9") : std::string_view(&"12345"[FRandom.Below(5)], 1));
         FOut.Put("      <egb:numerOperatuTechnicznego>P.1465.2019.");
         FOut.Int(n % 700);
         FOut.Put("</egb:numerOperatuTechnicznego>\r\n");
@@ -369,7 +371,7 @@ private:
         FOut.Put("          </gml:surfaceMember>\r\n        </gml:MultiSurface>\r\n"
                  "      </ot:geometria>\r\n");
         Simple("ot:", "rodzajKST",
-               faults.code ? std::string_view("x") : std::string_view(&"mgtkz"[FRandom.Below(5)], 1));
+            faults.code ? std::string_view("x") : std::string_view(&"mgtkz"[FRandom.Below(5)], 1));
         Simple("ot:", "status", FRandom.Below(4) ? "i" : "b");
         IntField("ot:", "liczbaKondygnacjiNadziemnych", 1 + FRandom.Below(11), faults.count);
         Close("ot:OT_BudynekNiewykazanyWEGIB");
@@ -468,7 +470,7 @@ int main(int argc, char **argv)
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
     if (!file) {
         std::fprintf(stderr, "gml-generator: cannot write %s: %s\n", temporary.c_str(),
-                     std::strerror(errno));
+            std::strerror(errno));
         return 1;
     }
     Output out(file.get());
@@ -482,9 +484,9 @@ int main(int argc, char **argv)
         if (written + Footer.size() >= size && injected >= errors)
             break;
         // Errors owed so far, so that they spread evenly over the requested size.
-        const std::uint64_t due
-            = written >= size ? errors
-                              : static_cast<std::uint64_t>(static_cast<long double>(errors) * written / size);
+        const std::uint64_t due = written >= size
+            ? errors
+            : static_cast<std::uint64_t>(static_cast<long double>(errors) * written / size);
         const std::uint64_t owed = due > injected ? due - injected : 0;
         const Faults faults = TakeFaults(owed, n);
         injected += static_cast<std::uint64_t>(faults.Count());
@@ -496,8 +498,8 @@ int main(int argc, char **argv)
     ok = ok && std::fflush(file.get()) == 0;
     ok = std::fclose(file.release()) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "gml-generator: cannot write %s: %s\n", output.c_str(),
-                     std::strerror(errno));
+        std::fprintf(
+            stderr, "gml-generator: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
         std::remove(temporary.c_str());
         return 1;
     }

@@ -50,7 +50,7 @@ void PrintReport(std::ostream &out, const std::string &report)
 // A translated text used as a format; a translation whose placeholders do not fit falls
 // back to the built-in text.
 std::string FormatMessage(const std::string &key, const std::string &defaultText,
-                          std::initializer_list<std::string_view> args)
+    std::initializer_list<std::string_view> args)
 {
     try {
         return text::Format(TranslateMsg(key, defaultText), args);
@@ -62,14 +62,13 @@ std::string FormatMessage(const std::string &key, const std::string &defaultText
 void Validate(Slot &slot, const BatchSettings &settings)
 {
     TRunHooks hooks;
-    hooks.ShowMissingSchemasWarning = [&slot](const std::string &warning) {
-        slot.warnings.push_back(warning);
-    };
+    hooks.ShowMissingSchemasWarning
+        = [&slot](const std::string &warning) { slot.warnings.push_back(warning); };
     ValidationOptions options;
     options.bytesRead = &slot.bytesRead;
     try {
-        slot.outcome = RunValidation(slot.path, settings.schemasPath, settings.languageName,
-                                     hooks, options);
+        slot.outcome
+            = RunValidation(slot.path, settings.schemasPath, settings.languageName, hooks, options);
     } catch (const std::exception &e) {
         slot.failure = e.what();
     }
@@ -109,7 +108,7 @@ private:
 std::string BatchSummaryLine(std::size_t valid, std::size_t invalid)
 {
     return FormatMessage("msgBatchSummary", "Pliki poprawne: %s, pliki niepoprawne: %s",
-                         {std::to_string(valid), std::to_string(invalid)});
+        {std::to_string(valid), std::to_string(invalid)});
 }
 
 std::string QuietResultLine(const std::string &path, bool valid)
@@ -119,7 +118,7 @@ std::string QuietResultLine(const std::string &path, bool valid)
 }
 
 std::string ProgressLine(std::uint64_t doneBytes, std::uint64_t totalBytes, double seconds,
-                         std::size_t doneFiles, std::size_t totalFiles)
+    std::size_t doneFiles, std::size_t totalFiles)
 {
     const double percent = totalBytes ? 100.0 * static_cast<double>(doneBytes) / totalBytes : 100.0;
     const double speed = seconds > 0 ? static_cast<double>(doneBytes) / 1048576.0 / seconds : 0.0;
@@ -128,12 +127,11 @@ std::string ProgressLine(std::uint64_t doneBytes, std::uint64_t totalBytes, doub
     std::snprintf(percentText, sizeof percentText, "%.0f", percent > 100.0 ? 100.0 : percent);
     std::snprintf(speedText, sizeof speedText, "%.1f", speed);
     return FormatMessage("msgCheckProgress", "Walidacja: %s%%, %s MB/s, pliki: %s z %s",
-                         {percentText, speedText, std::to_string(doneFiles),
-                          std::to_string(totalFiles)});
+        {percentText, speedText, std::to_string(doneFiles), std::to_string(totalFiles)});
 }
 
 BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
-                        std::ostream &out, std::ostream &err)
+    std::ostream &out, std::ostream &err)
 {
     BatchOutcome outcome;
     std::vector<std::unique_ptr<Slot>> items;
@@ -171,11 +169,11 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
         std::size_t doneFiles = 0;
         for (auto &slot : items) {
             std::unique_lock guard(lock);
-            while (!finished.wait_for(guard, std::chrono::milliseconds(250),
-                                      [&] { return slot->done; })) {
-                const double seconds = std::chrono::duration<double>(
-                                           std::chrono::steady_clock::now() - start)
-                                           .count();
+            while (!finished.wait_for(
+                guard, std::chrono::milliseconds(250), [&] { return slot->done; })) {
+                const double seconds
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count();
                 if (seconds < 1.0)
                     continue;
                 std::uint64_t doneBytes = 0;
@@ -185,10 +183,12 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                         doneBytes += s->size;
                         ++filesDone;
                     } else {
-                        doneBytes += std::min(s->size, s->bytesRead.load(std::memory_order_relaxed));
+                        doneBytes
+                            += std::min(s->size, s->bytesRead.load(std::memory_order_relaxed));
                     }
                 }
-                progress.Show(ProgressLine(doneBytes, totalBytes, seconds, filesDone, items.size()));
+                progress.Show(
+                    ProgressLine(doneBytes, totalBytes, seconds, filesDone, items.size()));
             }
             guard.unlock();
             ++doneFiles;

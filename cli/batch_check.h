@@ -8,12 +8,12 @@
 
 struct BatchSettings
 {
-    std::string schemasPath;  // installed schemas folder, ending in a separator
+    std::string schemasPath; // installed schemas folder, ending in a separator
     std::string languageName; // interface language
-    unsigned jobs = 1;        // files validated at a time
-    bool quiet = false;       // only the result line of each file
-    bool summary = false;     // end with the count of valid and invalid files
-    bool progress = false;    // progress line on err once the work takes over a second
+    unsigned jobs = 1; // files validated at a time
+    bool quiet = false; // only the result line of each file
+    bool summary = false; // end with the count of valid and invalid files
+    bool progress = false; // progress line on err once the work takes over a second
 };
 
 struct BatchOutcome
@@ -26,7 +26,7 @@ struct BatchOutcome
 // Validates files side by side and prints their reports to out in the order given, each as
 // soon as it and those before it are done.
 BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
-                        std::ostream &out, std::ostream &err);
+    std::ostream &out, std::ostream &err);
 
 // The last line of a batch: how many files are valid and how many are not.
 std::string BatchSummaryLine(std::size_t valid, std::size_t invalid);
@@ -34,4 +34,4 @@ std::string BatchSummaryLine(std::size_t valid, std::size_t invalid);
 std::string QuietResultLine(const std::string &path, bool valid);
 // The terminal progress line: percent of the bytes done, speed, files done of all.
 std::string ProgressLine(std::uint64_t doneBytes, std::uint64_t totalBytes, double seconds,
-                         std::size_t doneFiles, std::size_t totalFiles);
+    std::size_t doneFiles, std::size_t totalFiles);

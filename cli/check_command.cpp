@@ -60,8 +60,8 @@ bool ParseJobs(const std::string &value, unsigned &jobs)
 
 } // namespace
 
-std::vector<std::string> FilesToCheck(const std::vector<std::string> &args, std::ostream &err,
-                                      bool &missing, bool &folderNamed)
+std::vector<std::string> FilesToCheck(
+    const std::vector<std::string> &args, std::ostream &err, bool &missing, bool &folderNamed)
 {
     std::vector<std::string> files;
     for (const std::string &arg : args) {
@@ -79,7 +79,7 @@ std::vector<std::string> FilesToCheck(const std::vector<std::string> &args, std:
                     continue;
                 std::string ext = it->path().extension().string();
                 std::transform(ext.begin(), ext.end(), ext.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
                 if (ext == ".gml" || ext == ".xml")
                     found.push_back(it->path().string());
             }
@@ -102,7 +102,7 @@ std::vector<std::string> FilesToCheck(const std::vector<std::string> &args, std:
 }
 
 int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settings,
-               std::ostream &out, std::ostream &err)
+    std::ostream &out, std::ostream &err)
 {
     std::vector<std::string> named;
     BatchSettings batch;

@@ -76,9 +76,8 @@ IniFile IniFile::Parse(const std::string &bytes)
         const std::string trimmed = text::Trim(line.text);
         if (!trimmed.empty() && trimmed.front() == '[') {
             const auto close = trimmed.find_last_of(']');
-            line.section = text::Trim(trimmed.substr(1, close == std::string::npos
-                                                            ? std::string::npos
-                                                            : close - 1));
+            line.section = text::Trim(
+                trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         } else if (!trimmed.empty() && trimmed.front() != ';') {
             const auto eq = trimmed.find('=');
             line.key = text::Trim(trimmed.substr(0, eq));
@@ -120,8 +119,8 @@ std::optional<std::string> IniFile::Read(const std::string &section, const std::
     return std::nullopt;
 }
 
-std::string IniFile::ReadString(const std::string &section, const std::string &key,
-                                const std::string &defaultValue) const
+std::string IniFile::ReadString(
+    const std::string &section, const std::string &key, const std::string &defaultValue) const
 {
     return Read(section, key).value_or(defaultValue);
 }
@@ -245,7 +244,7 @@ std::string JoinRaw(const RawFile &file)
 } // namespace
 
 void IniFile::WriteString(const std::string &path, const std::string &section,
-                          const std::string &key, const std::string &value)
+    const std::string &key, const std::string &value)
 {
     // A file that is there but cannot be read is not taken for empty: that would lose it.
     std::string bytes;

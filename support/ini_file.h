@@ -24,10 +24,10 @@ public:
 
     struct Line
     {
-        std::string text;                 // the line as decoded, without its line break
+        std::string text; // the line as decoded, without its line break
         std::optional<std::string> section; // set on a section header line
-        std::optional<std::string> key;     // set on an entry line (trimmed key)
-        std::string value;                  // trimmed raw value of an entry line
+        std::optional<std::string> key; // set on an entry line (trimmed key)
+        std::string value; // trimmed raw value of an entry line
     };
 
     // A missing or unreadable file gives an empty document.
@@ -36,8 +36,8 @@ public:
 
     // Value of key in section, or nullopt when the section or the key is missing.
     std::optional<std::string> Read(const std::string &section, const std::string &key) const;
-    std::string ReadString(const std::string &section, const std::string &key,
-                           const std::string &defaultValue) const;
+    std::string ReadString(
+        const std::string &section, const std::string &key, const std::string &defaultValue) const;
     // Keys of section in file order, each once.
     std::vector<std::string> ReadKeys(const std::string &section) const;
     bool SectionExists(const std::string &section) const;
@@ -50,7 +50,7 @@ public:
     // old file untouched. Raises IniWriteError "Unable to write to <path>" on failure, also
     // when the file is there but cannot be read.
     static void WriteString(const std::string &path, const std::string &section,
-                            const std::string &key, const std::string &value);
+        const std::string &key, const std::string &value);
 
     // Decodes the bytes of an INI file by the rules above.
     static std::string DecodeBytes(const std::string &bytes, Encoding *encoding = nullptr);

@@ -120,8 +120,7 @@ IconvHandle OpenIconv(const char *to, const char *from)
 // Converts with iconv; on an unconvertible or malformed input sequence, writes
 // replacement, skips skipBytes of input (one unit) and goes on.
 std::string Convert(std::string_view in, const char *to, const char *from,
-                    std::string_view replacement, std::size_t skipBytes,
-                    bool skipWholeUtf8Char)
+    std::string_view replacement, std::size_t skipBytes, bool skipWholeUtf8Char)
 {
     IconvHandle cd = OpenIconv(to, from);
     std::string out;

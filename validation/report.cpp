@@ -30,7 +30,7 @@ std::string ReportTypeWord(const std::string &userPath)
 }
 
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
-                          std::chrono::system_clock::time_point when)
+    std::chrono::system_clock::time_point when)
 {
     const std::string title = text::Format(
         TranslateMsg("msgReportTitle", "Raport z walidacji pliku %s"), {ReportTypeWord(userPath)});

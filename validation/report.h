@@ -13,5 +13,4 @@ std::string ReportTypeWord(const std::string &userPath);
 // The whole validation report, CR LF line breaks, no break after the last line. Raises
 // text::FormatError when the translated title does not take one string argument.
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
-                          std::chrono::system_clock::time_point when
-                          = std::chrono::system_clock::now());
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now());

@@ -94,8 +94,8 @@ std::string SchemasPathFor(const std::string &commonDocumentsFolder)
     return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
 }
 
-TStagingDecision DecideStaging(const std::string &path, const std::string &schemasPath,
-                               const std::string &languageName)
+TStagingDecision DecideStaging(
+    const std::string &path, const std::string &schemasPath, const std::string &languageName)
 {
     TStagingDecision decision;
     if (FolderHasXsd(filepath::ExtractFileDir(path)))

@@ -24,8 +24,8 @@ struct TStagingDecision
 
 // Decides where a file is validated: in its own folder, or as if it lay in a folder of
 // installed schemas so that relative schema locations resolve there.
-TStagingDecision DecideStaging(const std::string &path, const std::string &schemasPath,
-                               const std::string &languageName);
+TStagingDecision DecideStaging(
+    const std::string &path, const std::string &schemasPath, const std::string &languageName);
 
 // Warning shown when a file's preinstalled schema set is missing.
 extern const char *const MissingSchemasWarning;

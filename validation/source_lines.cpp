@@ -40,10 +40,10 @@ std::string DeclaredEncoding(std::string_view head)
 
 struct Layout
 {
-    std::size_t unit = 1;  // bytes per code unit
+    std::size_t unit = 1; // bytes per code unit
     bool bigEndian = false;
-    std::size_t skip = 0;  // byte-order mark
-    bool utf8 = false;     // characters are counted by lead bytes
+    std::size_t skip = 0; // byte-order mark
+    bool utf8 = false; // characters are counted by lead bytes
 };
 
 Layout LayoutFor(const std::string &encoding, std::string_view head)
@@ -62,7 +62,7 @@ Layout LayoutFor(const std::string &encoding, std::string_view head)
     if (text::StartsWith(head, "\xEF\xBB\xBF"))
         layout.skip = 3;
     else if (text::StartsWith(head, std::string_view("\xFF\xFE\x00\x00", 4))
-             || text::StartsWith(head, std::string_view("\x00\x00\xFE\xFF", 4)))
+        || text::StartsWith(head, std::string_view("\x00\x00\xFE\xFF", 4)))
         layout.skip = 4;
     else if (text::StartsWith(head, "\xFF\xFE") || text::StartsWith(head, "\xFE\xFF"))
         layout.skip = 2;
@@ -83,10 +83,10 @@ std::string IconvName(const std::string &encoding, const Layout &layout)
 struct Collector
 {
     SourceLineRequest *request;
-    std::size_t limit;     // characters of the line to take at most
-    std::string bytes;     // the characters kept
-    std::size_t kept = 0;  // how many characters bytes holds
-    bool taking = false;   // the last character started was kept
+    std::size_t limit; // characters of the line to take at most
+    std::string bytes; // the characters kept
+    std::size_t kept = 0; // how many characters bytes holds
+    bool taking = false; // the last character started was kept
 };
 
 // Removes the first n characters of text whose characters are single code units of the
@@ -133,7 +133,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     if (requests.empty())
         return true;
     std::stable_sort(requests.begin(), requests.end(),
-                     [](const auto *a, const auto *b) { return a->line < b->line; });
+        [](const auto *a, const auto *b) { return a->line < b->line; });
     FdCloser file {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         return false;
@@ -170,8 +170,10 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
         while (next < requests.size() && requests[next]->line < line)
             ++next;
         for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i) {
-            const auto column = static_cast<std::size_t>(std::max<std::int64_t>(requests[i]->column, 1));
-            active.push_back({requests[i], std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength), {}, 0, false});
+            const auto column
+                = static_cast<std::size_t>(std::max<std::int64_t>(requests[i]->column, 1));
+            active.push_back({requests[i],
+                std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength), {}, 0, false});
         }
     };
     auto finishLine = [&] {
@@ -243,7 +245,8 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
                     continue;
                 c.bytes.append(data.substr(i, layout.unit));
                 if (startsChar && c.kept > 2 * MaxSourceTextLength) {
-                    DropLeadingChars(c.bytes, c.kept - MaxSourceTextLength, layout.utf8, layout.unit);
+                    DropLeadingChars(
+                        c.bytes, c.kept - MaxSourceTextLength, layout.utf8, layout.unit);
                     c.kept = MaxSourceTextLength;
                 }
             }

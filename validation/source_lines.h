@@ -10,9 +10,9 @@ std::string DetectXmlEncoding(std::string_view firstBytes);
 
 struct SourceLineRequest
 {
-    std::int64_t line = 0;   // 1-based
+    std::int64_t line = 0; // 1-based
     std::int64_t column = 0; // 1-based character position of the error in the line
-    std::string text;        // filled in: the line, decoded to UTF-8
+    std::string text; // filled in: the line, decoded to UTF-8
 };
 
 // Longest source text kept; a longer line is cut to this many characters around the column.

@@ -10,8 +10,7 @@ std::string ValidationProgressLine()
 }
 
 TRunOutcome RunValidation(const std::string &path, const std::string &schemasPath,
-                          const std::string &languageName, const TRunHooks &hooks,
-                          ValidationOptions options)
+    const std::string &languageName, const TRunHooks &hooks, ValidationOptions options)
 {
     const TStagingDecision decision = DecideStaging(path, schemasPath, languageName);
     if (decision.warnMissingSchemas && hooks.ShowMissingSchemasWarning)

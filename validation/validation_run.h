@@ -28,5 +28,4 @@ std::string ValidationProgressLine();
 // validation, report. The file is never copied: where the run stages it, the parser sees it
 // under the staging path. Raises text::FormatError when the report cannot be composed.
 TRunOutcome RunValidation(const std::string &path, const std::string &schemasPath,
-                          const std::string &languageName, const TRunHooks &hooks,
-                          ValidationOptions options = {});
+    const std::string &languageName, const TRunHooks &hooks, ValidationOptions options = {});

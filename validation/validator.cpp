@@ -8,12 +8,14 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/internal/MemoryManagerImpl.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -23,16 +25,14 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
-#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <fcntl.h>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,8 +110,8 @@ private:
 class FileInputSource : public xc::InputSource
 {
 public:
-    FileInputSource(std::string path, const std::string &systemId,
-                    const ValidationOptions *options = nullptr)
+    FileInputSource(
+        std::string path, const std::string &systemId, const ValidationOptions *options = nullptr)
         : FPath(std::move(path))
         , FOptions(options)
     {
@@ -122,7 +122,9 @@ public:
         const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return nullptr;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(fd);
             return nullptr;
@@ -174,12 +176,12 @@ class SchemaResolver : public xc::XMLEntityResolver
 {
 public:
     SchemaResolver(const ValidationOptions &options, std::string documentSystemId,
-                   std::vector<ValidationIssue> &issues)
+        std::vector<ValidationIssue> &issues)
         : FOptions(options)
         , FDocumentSystemId(std::move(documentSystemId))
         , FIssues(issues)
-        , FDeadline(std::chrono::steady_clock::now()
-                    + std::chrono::seconds(options.remoteTimeoutSeconds))
+        , FDeadline(
+              std::chrono::steady_clock::now() + std::chrono::seconds(options.remoteTimeoutSeconds))
     {
         if (!options.schemasPath.empty()) {
             FCatalog = SchemaCatalog::Load(options.schemasPath + "catalog.xml");
@@ -209,8 +211,8 @@ public:
         std::string location;
         bool remote = false;
     };
-    Resolution Resolve(const std::string &location, const std::string &ns,
-                       const std::string &base) const
+    Resolution Resolve(
+        const std::string &location, const std::string &ns, const std::string &base) const
     {
         if (FCatalog) {
             if (IsRemoteAddress(location) || text::StartsWith(location, "urn:")) {
@@ -297,8 +299,8 @@ private:
                     FBodies.push_back(std::make_unique<std::string>(std::move(body)));
                     const std::string &kept = *FBodies.back();
                     return std::make_unique<xc::MemBufInputSource>(
-                               reinterpret_cast<const XMLByte *>(kept.data()), kept.size(),
-                               XStr(address).get(), false)
+                        reinterpret_cast<const XMLByte *>(kept.data()), kept.size(),
+                        XStr(address).get(), false)
                         .release();
                 }
                 failure = *error ? error : curl_easy_strerror(rc);
@@ -366,16 +368,19 @@ public:
     void SetDocument(const std::string &systemId) { FDocumentSystemId = systemId; }
 
     void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
-                      const xc::Attributes &attributes) override
+        const xc::Attributes &attributes) override
     {
         ++FElements;
         if (FCancel && (FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
         // Schema locations below the root are not part of a cached grammar's key.
         if (FWatchSchemaLocations && FElements > 1 && attributes.getLength() > 0
-            && (attributes.getIndex(xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION) >= 0
+            && (attributes.getIndex(
+                    xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION)
+                    >= 0
                 || attributes.getIndex(xc::SchemaSymbols::fgURI_XSI,
-                                       xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION) >= 0))
+                       xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION)
+                    >= 0))
             FInnerSchemaLocation = true;
     }
 
@@ -426,7 +431,7 @@ void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &doc
 
 // Fills in the source text of every issue that names a line of a readable local file.
 void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fileName,
-                     const std::string &documentSystemId)
+    const std::string &documentSystemId)
 {
     std::map<std::string, std::vector<SourceLineRequest>> byFile;
     std::map<std::string, std::vector<std::size_t>> owners;
@@ -454,7 +459,6 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
     }
 }
 
-
 // Schema locations named on the root element of a document, read without validation.
 struct RootSchemaLocations
 {
@@ -479,10 +483,10 @@ public:
         throw StopScan {};
     }
     void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
-                      const xc::Attributes &attributes) override
+        const xc::Attributes &attributes) override
     {
-        const XMLCh *pairs = attributes.getValue(xc::SchemaSymbols::fgURI_XSI,
-                                                 xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
+        const XMLCh *pairs = attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
         if (pairs) {
             std::vector<std::string> words;
             const std::string all = U8(pairs);
@@ -543,11 +547,13 @@ struct FileStamp
 FileStamp StampOf(const std::string &path)
 {
     FileStamp stamp {path};
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) == 0) {
         stamp.size = static_cast<std::int64_t>(st.st_size);
-        stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
-            + st.st_mtim.tv_nsec;
+        stamp.mtimeNs
+            = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     }
     return stamp;
 }
@@ -560,11 +566,11 @@ struct GrammarPoolDeleter
 // Compiled grammars of one set of schema files, locked and shared read-only by parsers.
 struct CachedGrammars
 {
-    std::mutex building;            // held while the grammars are compiled
+    std::mutex building; // held while the grammars are compiled
     bool built = false;
-    bool seen = false;              // a document has asked for them before
+    bool seen = false; // a document has asked for them before
     std::shared_ptr<xc::XMLGrammarPool> pool; // null when the set cannot be cached
-    std::vector<FileStamp> files;   // every file read to compile them
+    std::vector<FileStamp> files; // every file read to compile them
 };
 
 void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader);
@@ -577,8 +583,8 @@ void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader);
 class GrammarCache
 {
 public:
-    std::shared_ptr<xc::XMLGrammarPool> PoolFor(const std::string &key,
-                                                 const std::function<void(CachedGrammars &)> &build)
+    std::shared_ptr<xc::XMLGrammarPool> PoolFor(
+        const std::string &key, const std::function<void(CachedGrammars &)> &build)
     {
         std::shared_ptr<CachedGrammars> entry;
         {
@@ -639,8 +645,8 @@ void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader)
 // Compiles the schemas of a document's root into a locked pool. Any message while compiling,
 // a remote schema or a missing file leaves the pool empty: such a document is validated
 // without the cache, so that its report shows what the parser says about its schemas.
-void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &resolved, const ValidationOptions &options,
-                     const std::string &systemId)
+void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &resolved,
+    const ValidationOptions &options, const std::string &systemId)
 {
     try {
         auto pool = std::shared_ptr<xc::XMLGrammarPool>(
@@ -683,9 +689,8 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
 
 // The grammars for a document from the process's cache, or null when it is to be validated
 // without them.
-std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(const std::string &fileName,
-                                                  const std::string &systemId,
-                                                  const ValidationOptions &options)
+std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
+    const std::string &fileName, const std::string &systemId, const ValidationOptions &options)
 {
     if (!ProcessGrammars || !options.useGrammarCache)
         return nullptr;
@@ -711,9 +716,8 @@ std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(const std::string &fileName,
     if (!root.noNamespace.empty() && !add({}, root.noNamespace))
         return nullptr;
     key += options.schemasPath;
-    return ProcessGrammars->PoolFor(key, [&](CachedGrammars &entry) {
-        CompileGrammars(entry, resolved, options, systemId);
-    });
+    return ProcessGrammars->PoolFor(
+        key, [&](CachedGrammars &entry) { CompileGrammars(entry, resolved, options, systemId); });
 }
 
 } // namespace
@@ -752,12 +756,12 @@ namespace {
 // document names. Returns false when the cached grammars could not be trusted for this
 // document (it asked for another schema), to be validated again without them.
 bool Parse(const std::string &fileName, const std::string &systemId,
-           const ValidationOptions &options, const std::shared_ptr<xc::XMLGrammarPool> &pool,
-           ValidationResult &result)
+    const ValidationOptions &options, const std::shared_ptr<xc::XMLGrammarPool> &pool,
+    ValidationResult &result)
 {
-    auto reader = pool ? std::make_unique<xc::SAX2XMLReaderImpl>(
-                       xc::XMLPlatformUtils::fgMemoryManager, pool.get())
-                       : std::make_unique<xc::SAX2XMLReaderImpl>();
+    auto reader = pool
+        ? std::make_unique<xc::SAX2XMLReaderImpl>(xc::XMLPlatformUtils::fgMemoryManager, pool.get())
+        : std::make_unique<xc::SAX2XMLReaderImpl>();
     ApplyValidationFeatures(*reader);
     if (pool) {
         SetFeature(*reader, xc::XMLUni::fgXercesUseCachedGrammarInParse, true);
@@ -863,7 +867,7 @@ std::string BuildFindings(const ValidationResult &result)
 }
 
 void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-                     const ValidationOptions &options)
+    const ValidationOptions &options)
 {
     Valid = false;
     const ValidationResult result = ValidateFile(FileName, options);

@@ -12,8 +12,8 @@ struct ValidationIssue
     Severity severity = Severity::Error;
     std::int64_t line = 0;
     std::int64_t column = 0;
-    std::string systemId;   // file the issue is in, as the parser names it
-    std::string reason;     // the parser's message
+    std::string systemId; // file the issue is in, as the parser names it
+    std::string reason; // the parser's message
     std::string sourceText; // text of the line, cut around the column when long
 };
 
@@ -53,4 +53,4 @@ std::string BuildFindings(const ValidationResult &result);
 
 // Validates FileName and gives the findings section of its report and whether it is valid.
 void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-                     const ValidationOptions &options = {});
+    const ValidationOptions &options = {});

@@ -42,11 +42,11 @@ private:
     Derived *Self() { return static_cast<Derived *>(this); }
 };
 
-#define BRIMWICK_GEOMETRY_PROPERTIES                                                              \
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)                                                  \
-    Q_PROPERTY(int Top READ Top WRITE SetTop)                                                     \
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)                                               \
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)                                            \
+#define BRIMWICK_GEOMETRY_PROPERTIES                                                               \
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)                                                   \
+    Q_PROPERTY(int Top READ Top WRITE SetTop)                                                      \
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)                                                \
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)                                             \
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
 
 class TPanel : public QFrame, public TControlGeometry<TPanel>

@@ -81,9 +81,9 @@ private slots:
         auto w = Shown({});
         QCOMPARE(w->windowTitle(), QString("Brimwick 2023"));
         QCOMPARE(w->Memo1->Lines(),
-                 QStringList({"Brimwick 2023", "",
-                              QString::fromUtf8("Upuść plik tutaj lub kliknij przycisk "
-                                                "\"Wczytaj plik XML\"")}));
+            QStringList({"Brimwick 2023", "",
+                QString::fromUtf8("Upuść plik tutaj lub kliknij przycisk "
+                                  "\"Wczytaj plik XML\"")}));
         QVERIFY(!w->ButtonSaveReport->isEnabled());
         QVERIFY(w->MenuItemSaveReport->isEnabled());
         QCOMPARE(w->SchemasPath, FCommon.path() + "/Fernhale/Brimwick/Schemas/");
@@ -100,7 +100,7 @@ private slots:
         QVERIFY2(report.contains("Nazwa pliku: egib-2021-valid.gml\r\n"), qPrintable(report));
         QVERIFY2(report.endsWith(QString::fromUtf8("Wynik walidacji: POZYTYWNY\r\n"
                                                    "--------------------------")),
-                 qPrintable(report));
+            qPrintable(report));
         QVERIFY(w->ButtonSaveReport->isEnabled());
         QCOMPARE(w->RecentPath(), Samples + "egib-2021-valid.gml");
     }
@@ -144,9 +144,10 @@ private slots:
         auto w = Shown({});
         BoxWatcher box;
         w->XmlOpen(file);
-        QCOMPARE(box.text, QString::fromUtf8("Brak preinstalowanych chematów aplikacyjnych. Wyniki "
-                                             "walidacji mogą być nieprawidłowe. Aby rozwiązać "
-                                             "problem, ponownie zainstaluj Brimwick."));
+        QCOMPARE(box.text,
+            QString::fromUtf8("Brak preinstalowanych chematów aplikacyjnych. Wyniki "
+                              "walidacji mogą być nieprawidłowe. Aby rozwiązać "
+                              "problem, ponownie zainstaluj Brimwick."));
         QCOMPARE(box.title, QString::fromUtf8("Ostrzeżenie"));
         QCOMPARE(box.buttons, QStringList {"&OK"});
         QVERIFY(w->Memo1->Text().startsWith("Raport z walidacji pliku GML"));
@@ -171,7 +172,7 @@ private slots:
         });
         w->XmlOpen(file);
         QCOMPARE(w->Memo1->Lines(),
-                 QStringList({file, "Trwa walidacja pliku...", "Walidacja przerwana."}));
+            QStringList({file, "Trwa walidacja pliku...", "Walidacja przerwana."}));
         QVERIFY(!w->ButtonSaveReport->isEnabled());
         QVERIFY(!w->Validating());
     }
@@ -179,8 +180,8 @@ private slots:
     void droppedFilesAreValidatedInOrderAndEachReportFreesTheLast()
     {
         auto w = Shown({});
-        const QStringList files = {Samples + "not-well-formed.xml", Samples + "egib-2021-errors.gml",
-                                   Samples + "egib-2021-valid.gml"};
+        const QStringList files = {Samples + "not-well-formed.xml",
+            Samples + "egib-2021-errors.gml", Samples + "egib-2021-valid.gml"};
         w->OpenDroppedFiles(files);
         QCOMPARE(w->RecentPath(), files.last());
         QVERIFY(w->Memo1->Text().contains("Nazwa pliku: egib-2021-valid.gml\r\n"));

@@ -31,16 +31,14 @@ TEST_P(FindTest, SearchesDownwardsAndWrapsToTheTop)
     EXPECT_EQ(FindInReport(c.text, c.findText, c.matchCase, c.selPos), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindTest,
-    ::testing::Values(
-        FindCase {"FromTheTop", "abc\r\nxbcx", "bc", false, 0, 2},
+INSTANTIATE_TEST_SUITE_P(Cases, FindTest,
+    ::testing::Values(FindCase {"FromTheTop", "abc\r\nxbcx", "bc", false, 0, 2},
         FindCase {"Continues", "abc\r\nxbcx", "bc", false, 2, 7},
         FindCase {"WrapsAfterTheLast", "abc\r\nxbcx", "bc", false, 7, 2},
-        FindCase {"AsciiFoldingOnly", QString::fromUtf8("x Błąd"), QString::fromUtf8("błąd"),
-                  false, 0, 3},
+        FindCase {"AsciiFoldingOnly", QString::fromUtf8("x Błąd"), QString::fromUtf8("błąd"), false,
+            0, 3},
         FindCase {"PolishLettersMustMatch", QString::fromUtf8("x BŁĄD"), QString::fromUtf8("błąd"),
-                  false, 0, 0},
+            false, 0, 0},
         FindCase {"MatchCase", QString::fromUtf8("x Błąd"), QString::fromUtf8("błąd"), true, 0, 0},
         FindCase {"OverlapWrapsBack", "aaa", "aa", false, 1, 1},
         FindCase {"NotFound", "abc", "z", false, 0, 0},
@@ -89,8 +87,8 @@ TEST(SaveReport, ProposedNameAndFolderFollowTheValidatedFile)
     const QDateTime when(QDate(2024, 5, 17), QTime(14, 3, 59));
     EXPECT_EQ(ProposedReportName("/dane/mapa.gml", when), "mapa.gml.2024-05-17_14-03");
     EXPECT_EQ(ProposedReportFolder("/dane/mapa.gml"), "/dane");
-    EXPECT_EQ(ProposedReportName("", QDateTime(QDate(2025, 1, 2), QTime(9, 5))),
-              ".2025-01-02_09-05");
+    EXPECT_EQ(
+        ProposedReportName("", QDateTime(QDate(2025, 1, 2), QTime(9, 5))), ".2025-01-02_09-05");
     EXPECT_EQ(ProposedReportFolder(""), "");
     EXPECT_EQ(ProposedReportFolder("/plan.xml"), "/");
 }

@@ -36,7 +36,7 @@ CheckRun Check(std::vector<std::string> args)
     const int status = CheckFiles(args, settings, out, err);
     // The date line differs from run to run.
     return {status, std::regex_replace(out.str(), std::regex("\nData: [^\n]*"), "\nData: -"),
-            err.str()};
+        err.str()};
 }
 
 } // namespace
@@ -53,8 +53,8 @@ TEST(CheckCommandTest, FoldersGiveTheirGmlAndXmlFilesRecursivelyInNameOrder)
     const std::string single = dir.Write("single.txt", "<a/>");
     std::ostringstream err;
     bool missing = false, folderNamed = false;
-    const auto files = FilesToCheck({dir.Path() + "/set", single, dir.Path() + "/absent.gml"},
-                                    err, missing, folderNamed);
+    const auto files = FilesToCheck(
+        {dir.Path() + "/set", single, dir.Path() + "/absent.gml"}, err, missing, folderNamed);
     EXPECT_EQ(files, (std::vector<std::string> {a, b, c, single}));
     EXPECT_TRUE(missing);
     EXPECT_TRUE(folderNamed);
@@ -93,8 +93,9 @@ TEST(CheckCommandTest, QuietPrintsResultLinesAndTheCount)
     const std::string broken = CopySample(dir, "not-well-formed.xml", "b.xml");
     const CheckRun run = Check({"--quiet", valid, broken});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, valid + ": Wynik walidacji: POZYTYWNY\n" + broken
-                  + ": Wynik walidacji: NEGATYWNY\nPliki poprawne: 1, pliki niepoprawne: 1\n");
+    EXPECT_EQ(run.out,
+        valid + ": Wynik walidacji: POZYTYWNY\n" + broken
+            + ": Wynik walidacji: NEGATYWNY\nPliki poprawne: 1, pliki niepoprawne: 1\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -110,7 +111,8 @@ TEST(CheckCommandTest, BadJobCountsAreUsageErrors)
 
 TEST(CheckCommandTest, ProgressLineGivesPercentSpeedAndFiles)
 {
-    EXPECT_EQ(ProgressLine(50 << 20, 200 << 20, 2.0, 1, 3), "Walidacja: 25%, 25.0 MB/s, pliki: 1 z 3");
+    EXPECT_EQ(
+        ProgressLine(50 << 20, 200 << 20, 2.0, 1, 3), "Walidacja: 25%, 25.0 MB/s, pliki: 1 z 3");
     EXPECT_EQ(ProgressLine(0, 0, 0.0, 0, 0), "Walidacja: 100%, 0.0 MB/s, pliki: 0 z 0");
 }
 
@@ -126,7 +128,7 @@ TEST(CheckCommandTest, ExitStatusAndOutputOfSingleFiles)
     EXPECT_TRUE(ok.out.find("Raport z walidacji pliku GML\n============================\n\n") == 0)
         << ok.out;
     EXPECT_NE(ok.out.find("\nWynik walidacji: POZYTYWNY\n--------------------------\n"),
-              std::string::npos)
+        std::string::npos)
         << ok.out;
 
     EXPECT_EQ(Check({broken}).status, 1);
@@ -144,8 +146,8 @@ TEST(CheckCommandTest, ExitStatusAndOutputOfSingleFiles)
 TEST(CheckCommandTest, MissingPreinstalledSetIsWarnedOnStandardError)
 {
     TempDir dir;
-    const std::string file
-        = dir.Write("plan2015.gml", "<a xmlns=\"urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0\"/>");
+    const std::string file = dir.Write(
+        "plan2015.gml", "<a xmlns=\"urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0\"/>");
     const CheckRun run = Check({file});
     EXPECT_NE(run.err.find("Brak preinstalowanych chematów aplikacyjnych."), std::string::npos)
         << run.err;

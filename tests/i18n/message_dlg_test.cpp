@@ -1,8 +1,8 @@
 #include "dlg_resources.h"
 #include "message_dlg.h"
-#include "vcl_controls.h"
 #include "modal_watch.h"
 #include "qt_print.h"
+#include "vcl_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -92,8 +92,8 @@ TEST(GrammarCacheTest, ChangedSchemaFileIsCompiledAgain)
     ExpectSameAsUncached(doc, true);
     // Same size, later time: still noticed.
     dir.Write("t.xsd", Schema("xs:int   "));
-    std::filesystem::last_write_time(schema, std::filesystem::last_write_time(schema)
-                                                 + std::chrono::seconds(2));
+    std::filesystem::last_write_time(
+        schema, std::filesystem::last_write_time(schema) + std::chrono::seconds(2));
     ExpectSameAsUncached(doc, false);
 }
 
@@ -102,12 +102,14 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
 {
     TempDir dir;
     dir.Write("t.xsd", Schema("xs:int"));
-    dir.Write("u.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                       "targetNamespace=\"urn:u\"><xs:element name=\"extra\" type=\"xs:int\"/>"
-                       "</xs:schema>\n");
-    dir.Write("broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                            "targetNamespace=\"urn:t\"><xs:element name=\"root\" type=\"nope\"/>"
-                            "</xs:schema>\n");
+    dir.Write("u.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "targetNamespace=\"urn:u\"><xs:element name=\"extra\" type=\"xs:int\"/>"
+        "</xs:schema>\n");
+    dir.Write("broken.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "targetNamespace=\"urn:t\"><xs:element name=\"root\" type=\"nope\"/>"
+        "</xs:schema>\n");
     const struct
     {
         const char *name;
@@ -116,8 +118,9 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
     } cases[] = {
         // A schema location below the root names a further namespace.
         {"inner.xml",
-         Document("t.xsd", "  <extra xmlns=\"urn:u\" xsi:schemaLocation=\"urn:u u.xsd\">x</extra>\n"),
-         false},
+            Document(
+                "t.xsd", "  <extra xmlns=\"urn:u\" xsi:schemaLocation=\"urn:u u.xsd\">x</extra>\n"),
+            false},
         {"broken.xml", Document("broken.xsd"), false},
         {"missing.xml", Document("absent.xsd"), false},
         // No schema named: only well-formedness is checked.

@@ -10,8 +10,8 @@
 
 namespace {
 
-std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
-                                                int second)
+std::chrono::system_clock::time_point LocalTime(
+    int year, int month, int day, int hour, int minute, int second)
 {
     std::tm tm {};
     tm.tm_year = year - 1900;
@@ -38,8 +38,8 @@ public:
 TEST(Report, ValidFileLayoutCharacterForCharacter)
 {
     const auto when = LocalTime(2024, 5, 17, 14, 3, 9);
-    const std::string report = ComposeReport("/dane/mapa.gml",
-                                             BuildFindings(ValidationResult {}), true, when);
+    const std::string report
+        = ComposeReport("/dane/mapa.gml", BuildFindings(ValidationResult {}), true, when);
     const std::string expected = "Raport z walidacji pliku GML\r\n"
                                  "============================\r\n"
                                  "\r\n"
@@ -107,8 +107,13 @@ TEST(Report, FailureFormsGiveANegativeVerdict)
 TEST(Report, TypeWordFollowsTheExtension)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"plan.gml", "GML"}, {"plan.GML", "GML"}, {"plan.Gml", "GML"}, {"plan.xml", "XML"},
-        {"plan.gml.bak", "XML"}, {"plan", "XML"}, {"/a.gml/plan", "XML"},
+        {"plan.gml", "GML"},
+        {"plan.GML", "GML"},
+        {"plan.Gml", "GML"},
+        {"plan.xml", "XML"},
+        {"plan.gml.bak", "XML"},
+        {"plan", "XML"},
+        {"/a.gml/plan", "XML"},
     };
     for (const auto &[path, word] : cases)
         EXPECT_EQ(ReportTypeWord(path), word) << path;
@@ -121,18 +126,18 @@ TEST(Report, MidnightShowsOnlyTheDate)
     EXPECT_EQ(midnight.find(' '), std::string::npos) << midnight;
     EXPECT_TRUE(text::StartsWith(later, midnight + " ")) << later;
     EXPECT_NE(later.find("00:00:01"), std::string::npos) << later;
-    EXPECT_NE(FormatReportDateTime(LocalTime(2024, 1, 2, 0, 0, 0)
-                                   + std::chrono::milliseconds(1))
+    EXPECT_NE(FormatReportDateTime(LocalTime(2024, 1, 2, 0, 0, 0) + std::chrono::milliseconds(1))
                   .find(' '),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(Report, TranslatedTextsAndTitleFormats)
 {
     TempDir dir;
     {
-        LanguageFileScope scope(dir, "[Messages]\nmsgReportTitle=Validation report of a %s file\n"
-                                     "POSITIVE=POSITIVE\nmsgDate=\n");
+        LanguageFileScope scope(dir,
+            "[Messages]\nmsgReportTitle=Validation report of a %s file\n"
+            "POSITIVE=POSITIVE\nmsgDate=\n");
         const std::string report = ComposeReport("a.gml", "x", true);
         EXPECT_TRUE(text::StartsWith(report, "Validation report of a GML file\r\n")) << report;
         // An empty translation falls back to the built-in text.

@@ -34,23 +34,22 @@ TEST_P(DetectSchemaSetTest, FindsMarkersInTheFirstFortyLines)
     EXPECT_EQ(DetectSchemaSet(path), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, DetectSchemaSetTest,
-    ::testing::Values(
-        DetectCase {"Empty", "", ssNone},
+INSTANTIATE_TEST_SUITE_P(Markers, DetectSchemaSetTest,
+    ::testing::Values(DetectCase {"Empty", "", ssNone},
         DetectCase {"Quoted2021", "<a " + Quoted2021 + "/>", ss2021},
-        DetectCase {"EachOf2021", "<a x=\"bazaDanychObiektowTopograficznych500:1.0\"/>\n"
-                                  "<b y=\"geodezyjnaEwidencjaSieciUzbrojeniaTerenu:1.0\"/>",
-                    ss2021},
+        DetectCase {"EachOf2021",
+            "<a x=\"bazaDanychObiektowTopograficznych500:1.0\"/>\n"
+            "<b y=\"geodezyjnaEwidencjaSieciUzbrojeniaTerenu:1.0\"/>",
+            ss2021},
         DetectCase {"SingleQuoted2021", "<a xmlns:egb='ewidencjaGruntowIBudynkow:1.0'/>", ssNone},
         DetectCase {"LongerValue2021",
-                    "<a xmlns:b=\"urn:x:bazaDanychObiektowTopograficznych500:1.0\"/>", ssNone},
+            "<a xmlns:b=\"urn:x:bazaDanychObiektowTopograficznych500:1.0\"/>", ssNone},
         DetectCase {"Only2015", "<a xmlns:m=\"" + Marker2015 + "\"/>", ss2015},
         DetectCase {"2015Unquoted", "text " + Marker2015 + "/more", ss2015},
-        DetectCase {"BothOnOneLine", "<a " + Quoted2021 + " m=\"" + Marker2015 + "\"/>",
-                    ss2015And2021},
-        DetectCase {"BothOnTwoLines", Lines(5, "<x/>") + Marker2015 + "\n" + Quoted2021,
-                    ss2015And2021},
+        DetectCase {
+            "BothOnOneLine", "<a " + Quoted2021 + " m=\"" + Marker2015 + "\"/>", ss2015And2021},
+        DetectCase {
+            "BothOnTwoLines", Lines(5, "<x/>") + Marker2015 + "\n" + Quoted2021, ss2015And2021},
         DetectCase {"CaseMatters", "urn:gugik:specyfikacje:gmlas:modelpodstawowy:1.0", ssNone},
         DetectCase {"OnLine40", Lines(39, "<x/>") + Quoted2021 + "\n", ss2021},
         DetectCase {"OnLine41", Lines(40, "<x/>") + Quoted2021 + "\n", ssNone},
@@ -58,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase {"SplitAcrossLines", "\"ewidencjaGruntowIBudynkow\n:1.0\"", ssNone},
         DetectCase {"OneLongLine", std::string(5'000'000, ' ') + Quoted2021, ss2021},
         DetectCase {"Utf16NeverMatches",
-                    std::string("\xFF\xFE\"\0e\0w\0", 8) + std::string(100, '\0'), ssNone}),
+            std::string("\xFF\xFE\"\0e\0w\0", 8) + std::string(100, '\0'), ssNone}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DetectSchemaSet, MissingFileGivesNone)

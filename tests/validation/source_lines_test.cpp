@@ -6,8 +6,8 @@
 
 namespace {
 
-std::vector<std::string> Fetch(const std::string &path,
-                               const std::vector<std::pair<int, int>> &wanted)
+std::vector<std::string> Fetch(
+    const std::string &path, const std::vector<std::pair<int, int>> &wanted)
 {
     std::vector<SourceLineRequest> requests;
     for (const auto &[line, column] : wanted)
@@ -27,19 +27,20 @@ TEST(SourceLines, CountsLinesAsTheParserDoes)
     TempDir dir;
     const std::string path = dir.Write("f.xml", "one\r\ntwo\rthree\nfour\r\n\r\nsix");
     EXPECT_EQ(Fetch(path, {{6, 1}, {1, 1}, {3, 2}, {5, 1}, {4, 1}, {2, 1}}),
-              (std::vector<std::string> {"six", "one", "three", "", "four", "two"}));
+        (std::vector<std::string> {"six", "one", "three", "", "four", "two"}));
     EXPECT_EQ(Fetch(path, {{9, 1}}), std::vector<std::string> {""});
 }
 
 TEST(SourceLines, DecodesTheFilesEncoding)
 {
     TempDir dir;
-    const std::string cp1250 = dir.Write(
-        "cp.xml", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a>\xB3\xF3" "d\xBF</a>\n");
+    const std::string cp1250 = dir.Write("cp.xml",
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a>\xB3\xF3"
+        "d\xBF</a>\n");
     EXPECT_EQ(Fetch(cp1250, {{2, 3}}), std::vector<std::string> {"<a>łódż</a>"});
 
-    const std::string utf16 = dir.Write(
-        "u16.xml", std::string("\xFF\xFE<\0a\0>\0\n\0\x42\x01\xF3\0\n\0", 16));
+    const std::string utf16
+        = dir.Write("u16.xml", std::string("\xFF\xFE<\0a\0>\0\n\0\x42\x01\xF3\0\n\0", 16));
     EXPECT_EQ(Fetch(utf16, {{2, 1}, {1, 1}}), (std::vector<std::string> {"łó", "<a>"}));
 
     const std::string bom = dir.Write("bom.xml", "\xEF\xBB\xBF<a>żółw</a>\n<b/>");
@@ -66,7 +67,8 @@ TEST(SourceLines, LongLineIsCutAroundTheColumn)
     const std::size_t length = text::Utf8Length(line);
     const std::string path = dir.Write("long.xml", "<a>\n" + line + "\n</a>");
     const std::vector<std::size_t> columns = {length / 2, 3, length - 5};
-    const auto texts = Fetch(path, {{2, int(columns[0])}, {2, int(columns[1])}, {2, int(columns[2])}});
+    const auto texts
+        = Fetch(path, {{2, int(columns[0])}, {2, int(columns[1])}, {2, int(columns[2])}});
     for (std::size_t k = 0; k < texts.size(); ++k) {
         EXPECT_EQ(text::Utf8Length(texts[k]), MaxSourceTextLength);
         const std::size_t at = line.find(texts[k]);
@@ -83,8 +85,8 @@ TEST(SourceLines, EncodingDetection)
 {
     EXPECT_EQ(DetectXmlEncoding("<?xml version='1.0' encoding='ISO-8859-2'?><a/>"), "ISO-8859-2");
     EXPECT_EQ(DetectXmlEncoding("<a/>"), "UTF-8");
-    EXPECT_EQ(DetectXmlEncoding("\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1250'?>"),
-              "UTF-8");
+    EXPECT_EQ(
+        DetectXmlEncoding("\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1250'?>"), "UTF-8");
     EXPECT_EQ(DetectXmlEncoding(std::string("\xFE\xFF\0<", 4)), "UTF-16BE");
 }
 

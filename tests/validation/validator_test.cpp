@@ -40,16 +40,16 @@ const std::string NoSchemaDoc = "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</
 
 TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
 {
-    const auto valid = Validate(Samples + "egib-2021-valid.gml",
-                                Schemas + "MapaZas2021/egib-2021-valid.gml");
+    const auto valid
+        = Validate(Samples + "egib-2021-valid.gml", Schemas + "MapaZas2021/egib-2021-valid.gml");
     EXPECT_TRUE(valid.Valid()) << Reasons(valid);
 
-    const auto invalid = Validate(Samples + "egib-2021-errors.gml",
-                                  Schemas + "MapaZas2021/egib-2021-errors.gml");
+    const auto invalid
+        = Validate(Samples + "egib-2021-errors.gml", Schemas + "MapaZas2021/egib-2021-errors.gml");
     ASSERT_EQ(invalid.issues.size(), 2u) << Reasons(invalid);
     EXPECT_EQ(invalid.issues[0].line, 32);
     EXPECT_EQ(invalid.issues[0].sourceText,
-              "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
+        "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
     EXPECT_EQ(invalid.issues[1].line, 41);
     EXPECT_NE(invalid.issues[1].reason.find("'9'"), std::string::npos);
 }
@@ -69,19 +69,20 @@ TEST(Validator, SchemaThatCannotBeFoundIsAnError)
 TEST(Validator, WarningsOtherThanAMissingSchemaLeaveTheDocumentValid)
 {
     TempDir dir;
-    const auto result = Validate(dir.Write("dtd.xml", "<?xml version=\"1.0\"?>\n"
-                                                     "<!DOCTYPE a [\n<!ELEMENT a EMPTY>\n"
-                                                     "<!ATTLIST a x CDATA #IMPLIED>\n"
-                                                     "<!ATTLIST a x CDATA #IMPLIED>\n]>\n"
-                                                     "<a x=\"1\"/>\n"));
+    const auto result = Validate(dir.Write("dtd.xml",
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE a [\n<!ELEMENT a EMPTY>\n"
+        "<!ATTLIST a x CDATA #IMPLIED>\n"
+        "<!ATTLIST a x CDATA #IMPLIED>\n]>\n"
+        "<a x=\"1\"/>\n"));
     EXPECT_TRUE(result.Valid()) << Reasons(result);
 }
 
 TEST(Validator, UnknownDeclaredEncodingIsAFindingNotACrash)
 {
     TempDir dir;
-    const auto result = Validate(dir.Write(
-        "bogus.xml", "<?xml version=\"1.0\" encoding=\"bogus-enc\"?>\n<a>\n</b>\n"));
+    const auto result = Validate(
+        dir.Write("bogus.xml", "<?xml version=\"1.0\" encoding=\"bogus-enc\"?>\n<a>\n</b>\n"));
     EXPECT_EQ(result.status, ValidationStatus::Completed);
     EXPECT_FALSE(result.Valid());
     EXPECT_FALSE(result.issues.empty());
@@ -115,26 +116,24 @@ TEST_P(BadInputTest, GivesAFindingNeverAPositiveVerdict)
     EXPECT_FALSE(result.issues.front().reason.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, BadInputTest,
-    ::testing::Values(
-        BadInput {"Empty", "", 1},
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest,
+    ::testing::Values(BadInput {"Empty", "", 1},
         BadInput {"BinaryGarbage", std::string("\x00\x01\x02\xFF\xFE\x7F garbage \x80\x81", 16), 1},
         BadInput {"NotWellFormed", "<a>\n<b>\n</a>\n", 3},
         BadInput {"TextAfterRoot", "<a/>\nextra", 2},
         BadInput {"EntityBomb",
-                  "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
-                  " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-                  " <!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
-                  " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
-                  " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
-                  " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
-                  " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
-                  " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
-                  " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
-                  " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
-                  "]>\n<lolz>&lol9;</lolz>\n",
-                  14}),
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
+            " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+            " <!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
+            " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+            " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+            " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+            " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+            " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+            " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+            " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+            "]>\n<lolz>&lol9;</lolz>\n",
+            14}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Validator, MissingFileAndFolderAreParserErrors)
@@ -163,8 +162,9 @@ TEST(Validator, SourceTextIsDecodedFromTheFilesEncoding)
     const Case cases[] = {
         {"utf8.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n" + polishLine + "\n</r>"},
         {"bom.xml", "\xEF\xBB\xBF<r>\n" + polishLine + "\n</r>"},
-        {"cp1250.xml", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\n"
-                           + text::FromUtf8(polishLine, "WINDOWS-1250") + "\n</r>"},
+        {"cp1250.xml",
+            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\n"
+                + text::FromUtf8(polishLine, "WINDOWS-1250") + "\n</r>"},
         {"utf16.xml", utf16},
     };
     for (const Case &c : cases) {
@@ -177,13 +177,14 @@ TEST(Validator, SourceTextIsDecodedFromTheFilesEncoding)
 TEST(Validator, BrokenOrMissingLocalSchemaIsAnError)
 {
     TempDir dir;
-    dir.Write("broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                            "<xs:element name=\"r\" type=\"xs:nosuchtype\"/></xs:schema>");
+    dir.Write("broken.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"r\" type=\"xs:nosuchtype\"/></xs:schema>");
     for (const std::string schema : {"broken.xsd", "absent.xsd"}) {
-        const std::string doc = dir.Write(
-            "doc-" + schema + ".xml",
+        const std::string doc = dir.Write("doc-" + schema + ".xml",
             "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-            "xsi:noNamespaceSchemaLocation=\"" + schema + "\"/>");
+            "xsi:noNamespaceSchemaLocation=\""
+                + schema + "\"/>");
         const auto result = Validate(doc);
         EXPECT_FALSE(result.Valid()) << schema;
         ASSERT_FALSE(result.issues.empty()) << schema;
@@ -196,14 +197,14 @@ TEST(Validator, BrokenOrMissingLocalSchemaIsAnError)
 TEST(Validator, RemoteSchemaWithoutNetworkIsAnError)
 {
     TempDir dir;
-    const std::string doc
-        = dir.Write("remote.xml", "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                  "xsi:noNamespaceSchemaLocation=\"http://127.0.0.1:9/r.xsd\"/>");
+    const std::string doc = dir.Write("remote.xml",
+        "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"http://127.0.0.1:9/r.xsd\"/>");
     const auto result = Validate(doc);
     EXPECT_FALSE(result.Valid());
     ASSERT_FALSE(result.issues.empty());
-    EXPECT_TRUE(text::StartsWith(result.issues[0].reason,
-                                 "unable to fetch the schema document 'http://127.0.0.1:9/r.xsd'"))
+    EXPECT_TRUE(text::StartsWith(
+        result.issues[0].reason, "unable to fetch the schema document 'http://127.0.0.1:9/r.xsd'"))
         << Reasons(result);
     // The fetch failure is told once, not again by the parser.
     const std::string all = Reasons(result);
@@ -214,8 +215,8 @@ TEST(Validator, PathsWithSpacesAndPolishLetters)
 {
     TempDir dir;
     dir.Write("Dane z Łodzi/schemat żółty.xsd",
-              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-              "<xs:element name=\"r\" type=\"xs:int\"/></xs:schema>");
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"r\" type=\"xs:int\"/></xs:schema>");
     const std::string head = "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                              "xsi:noNamespaceSchemaLocation=\"schemat żółty.xsd\">";
     EXPECT_TRUE(Validate(dir.Write("Dane z Łodzi/plik ą.xml", head + "12</r>")).Valid());
@@ -255,8 +256,8 @@ TEST(Validator, CancelStopsTheValidation)
     std::atomic<bool> cancel {true};
     ValidationOptions options;
     options.cancel = &cancel;
-    EXPECT_EQ(ValidateFile(dir.Write("a.xml", NoSchemaDoc), options).status,
-              ValidationStatus::Cancelled);
+    EXPECT_EQ(
+        ValidateFile(dir.Write("a.xml", NoSchemaDoc), options).status, ValidationStatus::Cancelled);
 }
 
 } // namespace
