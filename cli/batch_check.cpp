@@ -148,15 +148,24 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
 
     std::mutex lock;
     std::condition_variable finished;
+    std::condition_variable room;
     std::atomic<std::size_t> next {0};
+    std::size_t taken = 0; // reports the printer has taken, under lock
     const auto start = std::chrono::steady_clock::now();
     ProgressDisplay progress(err, settings.progress && !settings.quiet);
     {
         std::vector<std::jthread> workers;
         const std::size_t count = std::min<std::size_t>(std::max(1u, settings.jobs), items.size());
+        // Workers run at most this many files ahead of the report being printed, so that the
+        // finished reports waiting for their turn stay few however large they are.
+        const std::size_t ahead = 2 * count;
         for (std::size_t w = 0; w < count; ++w) {
             workers.emplace_back([&] {
                 for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
+                    {
+                        std::unique_lock guard(lock);
+                        room.wait(guard, [&] { return i < taken + ahead; });
+                    }
                     Validate(*items[i], settings);
                     std::lock_guard guard(lock);
                     items[i]->done = true;
@@ -190,7 +199,9 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                 progress.Show(
                     ProgressLine(doneBytes, totalBytes, seconds, filesDone, items.size()));
             }
+            ++taken;
             guard.unlock();
+            room.notify_all();
             ++doneFiles;
             progress.Clear();
             for (const std::string &warning : slot->warnings)

@@ -142,6 +142,9 @@ bool ReadFileBytes(const std::string &path, std::string &bytes, bool missingIsEm
 bool WriteFileAtomically(const std::string &path, const std::string &bytes)
 {
     QSaveFile out(QString::fromStdString(path));
+    // A file that may be written in a folder that may not (a settings file beside a program
+    // in a system folder) is rewritten in place, as the platform's profile functions do.
+    out.setDirectWriteFallback(true);
     const auto size = static_cast<qint64>(bytes.size());
     // commit() does not see an error of the final flush, so the flush is checked first.
     return out.open(QIODevice::WriteOnly) && out.write(bytes.data(), size) == size && out.flush()

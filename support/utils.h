@@ -36,7 +36,8 @@ std::string FloatToText(double value, const std::string &decimalSeparator);
 bool ReadFileBytes(const std::string &path, std::string &bytes, bool missingIsEmpty = false);
 
 // Replaces or creates the file through a temporary file beside it: on any failure (a full
-// disk included) false, and the old file, if any, is untouched.
+// disk included) false, and the old file, if any, is untouched. Where no file may be created
+// beside it but the file itself may be written, the file is rewritten in place.
 bool WriteFileAtomically(const std::string &path, const std::string &bytes);
 
 // A whole number from 0 to range - 1 from the process's pseudo-random generator.

@@ -62,7 +62,9 @@ void CurlFetch(
     if (!caFile.empty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
     // The window waits for the answer: a dead server must not hold it for long.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+    // A server that takes the connection and then says nothing must not hold it either.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -3,6 +3,7 @@
 #include "ad_inet_tools.h"
 #include "app_identity.h"
 #include "app_ini_file.h"
+#include "ini_file.h"
 #include "lang.h"
 #include "text.h"
 #include "utils.h"
@@ -27,22 +28,23 @@ public:
     TSettingsWriteScope &operator=(const TSettingsWriteScope &) = delete;
 };
 
-// Lines 1 to 3 of the update information file, decoded from the locale's character set;
-// missing lines are empty. Lines end at CR LF, LF or CR.
+// Lines 1 to 3 of the update information file; missing lines are empty. Lines end at CR LF,
+// LF or CR. The server's file is the same for every system, written in the Central European
+// code page or in UTF-8, so it is decoded as the language files are.
 std::vector<std::string> ReadUpdateInfoLines(const std::string &path)
 {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    std::string raw;
+    if (!ReadFileBytes(path, raw))
         throw std::runtime_error(
             text::Format(TranslateMsg("updmsg8", "Nie mogę odczytać pliku %s"), {path}));
+    const std::string bytes = IniFile::DecodeBytes(raw);
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (lines.size() < 3 && pos < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = bytes.size();
-        lines.push_back(text::ToUtf8(
-            std::string_view(bytes).substr(pos, end - pos), text::LocaleCharset().c_str()));
+        lines.push_back(bytes.substr(pos, end - pos));
         pos = end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size()
                 && bytes[end + 1] == '\n'
             ? end + 2

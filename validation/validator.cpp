@@ -534,15 +534,24 @@ RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &sys
     return found;
 }
 
-// Size and modification time of a schema file; a cached grammar holds only while every file
-// it was compiled from keeps both.
+// Size, modification and change times and file identity of a schema file; a cached grammar
+// holds only while every file it was compiled from keeps them all. The change time and the
+// identity catch a file replaced by one of the same size with its time kept (cp -p, rsync -t).
 struct FileStamp
 {
     std::string path;
     std::int64_t size = -1;
     std::int64_t mtimeNs = -1;
+    std::int64_t ctimeNs = -1;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp &) const = default;
 };
+
+std::int64_t Nanoseconds(const timespec &t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 FileStamp StampOf(const std::string &path)
 {
@@ -552,8 +561,10 @@ FileStamp StampOf(const std::string &path)
     };
     if (::stat(path.c_str(), &st) == 0) {
         stamp.size = static_cast<std::int64_t>(st.st_size);
-        stamp.mtimeNs
-            = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        stamp.mtimeNs = Nanoseconds(st.st_mtim);
+        stamp.ctimeNs = Nanoseconds(st.st_ctim);
+        stamp.device = static_cast<std::uint64_t>(st.st_dev);
+        stamp.inode = static_cast<std::uint64_t>(st.st_ino);
     }
     return stamp;
 }
@@ -590,13 +601,18 @@ public:
         {
             std::lock_guard guard(FLock);
             auto &slot = FEntries[key];
-            if (slot && slot->built && !Fresh(*slot))
-                slot.reset();
             if (!slot)
                 slot = std::make_shared<CachedGrammars>();
             entry = slot;
         }
+        // Everything about an entry is read and written under its own lock. Parsers still
+        // using grammars of a stale entry keep their pool alive until they finish.
         std::lock_guard building(entry->building);
+        if (entry->built && !Fresh(*entry)) {
+            entry->built = false;
+            entry->pool.reset();
+            entry->files.clear();
+        }
         // A parse with a shared pool is a little slower than one that loads its own
         // grammars, so the grammars are compiled apart only for the second document
         // that needs them: a single document pays nothing for the cache.
@@ -649,6 +665,11 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
     const ValidationOptions &options, const std::string &systemId)
 {
     try {
+        // A file changed while it is compiled must not be taken for the file compiled.
+        const auto started = std::chrono::system_clock::now() - std::chrono::seconds(2);
+        const std::int64_t startedNs
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch())
+                  .count();
         auto pool = std::shared_ptr<xc::XMLGrammarPool>(
             std::make_unique<xc::XMLGrammarPoolImpl>(xc::XMLPlatformUtils::fgMemoryManager)
                 .release(),
@@ -676,8 +697,10 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             for (const std::string &path : resolver.LocalFiles())
                 entry.files.push_back(StampOf(path));
             for (const FileStamp &file : entry.files) {
-                if (file.size < 0)
+                if (file.size < 0 || file.mtimeNs >= startedNs) {
+                    entry.files.clear();
                     return;
+                }
             }
         }
         pool->lockPool();
@@ -709,8 +732,14 @@ std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
         resolved.push_back(where.location);
         return true;
     };
-    for (const auto &[ns, location] : root.pairs) {
-        if (!add(ns, location))
+    for (std::size_t i = 0; i < root.pairs.size(); ++i) {
+        // A namespace named twice: the parser takes the first file, a compiled pool would
+        // merge both, so such a document is validated without the cache.
+        for (std::size_t j = 0; j < i; ++j) {
+            if (root.pairs[j].first == root.pairs[i].first)
+                return nullptr;
+        }
+        if (!add(root.pairs[i].first, root.pairs[i].second))
             return nullptr;
     }
     if (!root.noNamespace.empty() && !add({}, root.noNamespace))

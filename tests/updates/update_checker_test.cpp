@@ -150,6 +150,12 @@ const VersionCase VersionCases[] = {
         {"ask: " + Updmsg3a + "2023.5\r\rJedna\rDruga\r\r" + Updmsg5}},
     {"LineFeedsOnlyAndNoLastBreak", "v 2024\nhttps://example.org/\nNowe",
         {"ask: " + Updmsg3a + "v 2024\r\rNowe\r\r" + Updmsg5}},
+    {"CentralEuropeanCodePage",
+        "2024\r\nhttps://example.org/\r\nPoprawki b\xB3\xEA"
+        "d\xF3w\r\n",
+        {"ask: " + Updmsg3a + "2024\r\rPoprawki błędów\r\r" + Updmsg5}},
+    {"Utf8", "2024\r\nhttps://example.org/\r\nPoprawki błędów\r\n",
+        {"ask: " + Updmsg3a + "2024\r\rPoprawki błędów\r\r" + Updmsg5}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Versions, testing::ValuesIn(VersionCases),

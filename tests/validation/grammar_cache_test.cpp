@@ -34,6 +34,15 @@ std::string Document(const std::string &schemaLocation, const std::string &inner
         + schemaLocation + "\">\n  <value>abc</value>\n" + inner + "</root>\n";
 }
 
+// Dates a schema file an hour back: the cache takes no file written while it compiles.
+std::string Aged(const std::string &path, std::chrono::seconds later = {})
+{
+    static const auto hourAgo
+        = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, hourAgo + later);
+    return path;
+}
+
 struct Outcome
 {
     bool valid;
@@ -71,8 +80,8 @@ void ExpectSameAsUncached(const std::string &path, bool valid)
 TEST(GrammarCacheTest, SchemasOfOneNamespaceKeepTheirOwnGrammars)
 {
     TempDir dir;
-    dir.Write("ints/t.xsd", Schema("xs:int"));
-    dir.Write("strings/t.xsd", Schema("xs:string"));
+    Aged(dir.Write("ints/t.xsd", Schema("xs:int")));
+    Aged(dir.Write("strings/t.xsd", Schema("xs:string")));
     const std::string strict = dir.Write("ints/doc.xml", Document("t.xsd"));
     const std::string loose = dir.Write("strings/doc.xml", Document("t.xsd"));
     for (int round = 0; round < 2; ++round) {
@@ -85,23 +94,28 @@ TEST(GrammarCacheTest, SchemasOfOneNamespaceKeepTheirOwnGrammars)
 TEST(GrammarCacheTest, ChangedSchemaFileIsCompiledAgain)
 {
     TempDir dir;
-    const std::string schema = dir.Write("t.xsd", Schema("xs:int"));
+    const std::string schema = Aged(dir.Write("t.xsd", Schema("xs:int")));
     const std::string doc = dir.Write("doc.xml", Document("t.xsd"));
     ExpectSameAsUncached(doc, false);
-    dir.Write("t.xsd", Schema("xs:string"));
+    Aged(dir.Write("t.xsd", Schema("xs:string")));
     ExpectSameAsUncached(doc, true);
     // Same size, later time: still noticed.
-    dir.Write("t.xsd", Schema("xs:int   "));
-    std::filesystem::last_write_time(
-        schema, std::filesystem::last_write_time(schema) + std::chrono::seconds(2));
+    Aged(dir.Write("t.xsd", Schema("xs:int   ")), std::chrono::seconds(2));
     ExpectSameAsUncached(doc, false);
+    // Same size and the same time kept, as a copy that keeps times leaves it: still noticed.
+    Aged(dir.Write("t.xsd", Schema("xs:string")), std::chrono::seconds(2));
+    ExpectSameAsUncached(doc, true);
 }
 
 // Documents whose schemas the cache cannot stand for give what a validation without it gives.
 TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
 {
     TempDir dir;
-    dir.Write("t.xsd", Schema("xs:int"));
+    Aged(dir.Write("t.xsd", Schema("xs:int")));
+    Aged(dir.Write("b.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:t\" "
+        "elementFormDefault=\"qualified\"><xs:element name=\"extra\" type=\"xs:int\"/>"
+        "</xs:schema>\n"));
     dir.Write("u.xsd",
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
         "targetNamespace=\"urn:u\"><xs:element name=\"extra\" type=\"xs:int\"/>"
@@ -122,6 +136,8 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
                 "t.xsd", "  <extra xmlns=\"urn:u\" xsi:schemaLocation=\"urn:u u.xsd\">x</extra>\n"),
             false},
         {"broken.xml", Document("broken.xsd"), false},
+        // One namespace named twice: the parser reads only the first file.
+        {"twice.xml", Document("t.xsd urn:t b.xsd", "  <extra>5</extra>\n"), false},
         {"missing.xml", Document("absent.xsd"), false},
         // No schema named: only well-formedness is checked.
         {"no-schema.xml", "<?xml version=\"1.0\"?>\n<root>text</root>\n", true},
