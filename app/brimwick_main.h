@@ -7,6 +7,8 @@
 // and puts the report into Memo1. Save, copy, select all and find work on Memo1's text.
 // The Help menu starts the update check and the about box.
 
+#include "vcl_controls.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -17,22 +19,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTextDocument;
-class TFileDialog;
 class TFindDialog;
-class TMemo;
-class TMenuItem;
-class TPanel;
-class TSpeedButton;
 struct ValidationOptions;
 
-class TBrimwickFrmMain : public QMainWindow
+class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFrmMain>
 {
     Q_OBJECT
+    BRIMWICK_GEOMETRY_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(int ClientWidth READ Width WRITE SetWidth)
     Q_PROPERTY(int ClientHeight READ Height WRITE SetHeight)
 
@@ -56,14 +50,6 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &value) { setWindowTitle(value); }
-    int Left() const { return x(); }
-    void SetLeft(int value) { move(value, y()); }
-    int Top() const { return y(); }
-    void SetTop(int value) { move(x(), value); }
-    int Width() const { return width(); }
-    void SetWidth(int value) { resize(value, height()); }
-    int Height() const { return height(); }
-    void SetHeight(int value) { resize(width(), value); }
 
     qsizetype SelPos() const { return FSelPos; }
     QString RecentPath() const { return FRecentPath; }

@@ -7,8 +7,10 @@
 #include "xerces_session.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -48,6 +50,20 @@ private:
             box->done(0);
         });
     }
+};
+
+// Takes the folders the window hands to the desktop, in place of a file manager.
+class TFolderCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    TFolderCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~TFolderCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl &url) { Opened.append(url); }
 };
 
 } // namespace
@@ -215,6 +231,24 @@ private slots:
         QCOMPARE(w->Memo1->Text(), text);
         w->Memo1->SetText(text);
         QCOMPARE(w->Memo1->Text(), text);
+    }
+
+    void schemasCommandCreatesTheFolderChainAndShowsIt()
+    {
+        QTemporaryDir root;
+        auto w = Shown({});
+        w->SchemasPath = root.filePath("Public/Fernhale/Brimwick/Schemas/");
+        TFolderCatcher catcher;
+        w->MenuItemSchemasClick();
+        QVERIFY(QFileInfo(w->SchemasPath).isDir());
+        QCOMPARE(catcher.Opened, QList<QUrl> {QUrl::fromLocalFile(w->SchemasPath)});
+        // A folder that cannot be made: nothing is shown.
+        QFile blocker(root.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w->SchemasPath = root.filePath("file/Schemas/");
+        w->MenuItemSchemasClick();
+        QCOMPARE(catcher.Opened.size(), 1);
     }
 
     void styleIsLookedUpByName()
