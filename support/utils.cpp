@@ -89,13 +89,14 @@ std::string PathWithoutExt(const std::string &path)
     return path.substr(0, path.size() - ext.size());
 }
 
-std::string LocaleDateTimeText(std::time_t time)
+std::string LocaleDateTimeText(std::time_t time, bool withTime)
 {
     const LocaleHandle locale = UserLocale(LC_TIME_MASK | LC_CTYPE_MASK);
     std::tm local {};
     localtime_r(&time, &local);
-    const std::string format = std::string(nl_langinfo_l(D_FMT, locale.get())) + " "
-        + nl_langinfo_l(T_FMT, locale.get());
+    std::string format = nl_langinfo_l(D_FMT, locale.get());
+    if (withTime)
+        format += std::string(" ") + nl_langinfo_l(T_FMT, locale.get());
     char buffer[256];
     const std::size_t n = strftime_l(buffer, sizeof buffer, format.c_str(), &local, locale.get());
     return text::ToUtf8(std::string_view(buffer, n), nl_langinfo_l(CODESET, locale.get()));

@@ -22,8 +22,9 @@ double StrToFloatLoose(const std::string &text);
 // dot); a path whose file name has no dot stays as it is.
 std::string PathWithoutExt(const std::string &path);
 
-// The date and time in the user's locale format: short date, a space, long time.
-std::string LocaleDateTimeText(std::time_t time);
+// The date and time in the user's locale format: short date, a space, long time; only the
+// short date when withTime is false.
+std::string LocaleDateTimeText(std::time_t time, bool withTime = true);
 
 // Decimal separator of the user's locale (LC_ALL, LC_NUMERIC or LANG), "." when unknown.
 std::string LocaleDecimalSeparator();

@@ -4,9 +4,9 @@
 #include "file_path.h"
 #include "lang.h"
 #include "text.h"
+#include "utils.h"
 
 #include <ctime>
-#include <langinfo.h>
 
 std::string FormatReportDateTime(std::chrono::system_clock::time_point when)
 {
@@ -16,12 +16,7 @@ std::string FormatReportDateTime(std::chrono::system_clock::time_point when)
     const auto sinceSecond = when - std::chrono::system_clock::from_time_t(seconds);
     const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0
         && std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() == 0;
-    std::string format = nl_langinfo(D_FMT);
-    if (!midnight)
-        format += std::string(" ") + nl_langinfo(T_FMT);
-    char buffer[256];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &local);
-    return text::ToUtf8(std::string_view(buffer, n), text::LocaleCharset().c_str());
+    return LocaleDateTimeText(seconds, !midnight);
 }
 
 std::string ReportTypeWord(const std::string &userPath)
