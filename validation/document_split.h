@@ -1,0 +1,131 @@
+// Finds where a feature collection can be cut between the root's members, in one fast pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A byte of the document and where the parser counts it: lines from 1 (CR LF, CR and LF each
+// end a line), columns from 1 in UTF-16 units (bytes in a single-byte encoding).
+struct TextPosition
+{
+    std::uint64_t offset = 0;
+    std::int64_t line = 1;
+    std::int64_t column = 1;
+    bool operator==(const TextPosition &) const = default;
+};
+
+// Why a document is to be validated in one piece.
+enum class SplitRefusal {
+    None,
+    Unreadable,
+    Encoding, // not UTF-8 or a single-byte ASCII-compatible encoding the scan understands
+    XmlVersion, // XML 1.1 counts lines differently
+    DocumentType, // a DOCTYPE may declare entities, defaults and IDs of its own
+    EntityReference, // an entity or character reference between the root's children
+    RootText, // text or a CDATA section between the root's children
+    NotCollection, // no member children, or an empty root
+    Malformed, // the sequential parse reports what is wrong
+};
+
+// Start of a member where a new part may begin.
+struct SplitBoundary
+{
+    TextPosition at; // the member's '<'
+    // The member is a child of the container element (gml:featureMembers), not of the root:
+    // a part starting or ending here needs the container's start or end tag around it.
+    bool insideContainer = false;
+    bool operator==(const SplitBoundary &) const = default;
+};
+
+struct DocumentLayout
+{
+    SplitRefusal refusal = SplitRefusal::None;
+    std::string rootName; // qualified name as written
+    TextPosition rootContent; // just after the root's start tag; bytes before it are the prolog
+    std::string containerStartTag; // the container's start tag as written, when there is one
+    std::string containerName;
+    std::vector<SplitBoundary> boundaries; // ascending
+    TextPosition rootEnd; // the '<' of the root's end tag
+    std::uint64_t size = 0; // bytes scanned
+    bool Splittable() const { return refusal == SplitRefusal::None && !boundaries.empty(); }
+};
+
+// Scans a document fed in pieces of any size. Boundaries are placed between like members of
+// the root (gml:featureMember, gml:member, or the children of gml:featureMembers), at least
+// partBytes apart; the pass understands comments, CDATA sections, processing instructions and
+// quoted attribute values, and refuses whatever the parts could not reproduce exactly.
+class BoundaryScanner
+{
+public:
+    explicit BoundaryScanner(std::uint64_t partBytes);
+
+    // Takes the next bytes; false once the document is refused (the rest need not be fed).
+    bool Feed(std::string_view bytes);
+    // Ends the input and gives the complete layout.
+    const DocumentLayout &Finish();
+    // The layout so far: boundaries already found stay as they are.
+    const DocumentLayout &Layout() const { return FLayout; }
+
+private:
+    enum class State {
+        Start,
+        Bom,
+        Text,
+        Open,
+        Bang,
+        Comment,
+        CData,
+        Instruction,
+        StartTag,
+        Quoted,
+        EndTag,
+        Refused
+    };
+    enum class Child { None, Member, Container, Other };
+
+    void Refuse(SplitRefusal why);
+    void CountTo(std::string_view chunk, std::size_t index);
+    TextPosition PositionAt(std::string_view chunk, std::size_t index);
+    void StartTagDone(std::string_view chunk, std::size_t index, bool empty);
+    void EndTagDone();
+    void InstructionDone();
+    Child Classify(const std::string &tag) const;
+    bool InGmlNamespace(std::string_view prefix) const;
+
+    std::uint64_t FPartBytes;
+    DocumentLayout FLayout;
+    State FState = State::Start;
+    std::uint64_t FBase = 0; // offset of the current chunk's first byte
+    // Position counting: everything before FCounted is counted into FLine and FColumn.
+    std::uint64_t FCounted = 0;
+    std::int64_t FLine = 1;
+    std::int64_t FColumns = 0; // characters since the line's start
+    bool FPendingCr = false;
+    bool FSingleByte = false;
+    // Markup in progress.
+    std::uint64_t FTagStart = 0;
+    TextPosition FTagPosition; // of the last '<' met between the root's or container's children
+    std::string FTag; // start tag or processing instruction being read, when kept
+    bool FKeepTag = false;
+    std::string FBang;
+    char FQuote = 0;
+    char FPrev = 0;
+    int FRun = 0; // dashes or brackets seen at the end of a comment or CDATA section
+    std::size_t FBomSeen = 0;
+    // Elements.
+    int FDepth = 0;
+    bool FRootSeen = false;
+    bool FRootClosed = false;
+    bool FInContainer = false;
+    bool FContainerSeen = false;
+    std::string FPreviousChild;
+    std::uint64_t FContainerChildren = 0;
+    bool FHasMembers = false;
+    std::uint64_t FLastCut = 0;
+    std::vector<std::pair<std::string, std::string>> FRootNamespaces; // prefix, namespace
+};
+
+// Scans a file with a fixed buffer.
+DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes);
