@@ -300,7 +300,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FRecentPath = Path;
     const std::string path = Path.toStdString();
     const std::string schemasPath = SchemasPath.toStdString();
-    const TStagingDecision decision = DecideStaging(path, schemasPath, LanguageName);
+    const StagingDecision decision = DecideStaging(path, schemasPath, LanguageName);
     if (decision.warnMissingSchemas)
         MessageDlg(this, Q(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
 

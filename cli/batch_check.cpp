@@ -21,10 +21,10 @@ struct Slot
 {
     std::string path;
     std::uint64_t size = 0;
-    std::atomic<std::uint64_t> bytesRead {0};
+    ValidationProgress progress;
     bool done = false; // guarded by the batch's lock
-    TRunOutcome outcome;
-    std::vector<std::string> warnings;
+    RunOutcome outcome;
+    bool warnMissingSchemas = false;
     std::string failure;
 };
 
@@ -61,14 +61,11 @@ std::string FormatMessage(const std::string &key, const std::string &defaultText
 
 void Validate(Slot &slot, const BatchSettings &settings)
 {
-    TRunHooks hooks;
-    hooks.ShowMissingSchemasWarning
-        = [&slot](const std::string &warning) { slot.warnings.push_back(warning); };
-    ValidationOptions options;
-    options.bytesRead = &slot.bytesRead;
     try {
-        slot.outcome
-            = RunValidation(slot.path, settings.schemasPath, settings.languageName, hooks, options);
+        const ValidationPlan plan
+            = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
+        slot.warnMissingSchemas = plan.warnMissingSchemas;
+        slot.outcome = RunValidation(plan, &slot.progress);
     } catch (const std::exception &e) {
         slot.failure = e.what();
     }
@@ -175,7 +172,6 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
         }
 
         bool first = true;
-        std::size_t doneFiles = 0;
         for (auto &slot : items) {
             std::unique_lock guard(lock);
             while (!finished.wait_for(
@@ -192,8 +188,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                         doneBytes += s->size;
                         ++filesDone;
                     } else {
-                        doneBytes
-                            += std::min(s->size, s->bytesRead.load(std::memory_order_relaxed));
+                        doneBytes += std::min(
+                            s->size, s->progress.bytesRead.load(std::memory_order_relaxed));
                     }
                 }
                 progress.Show(
@@ -202,10 +198,9 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             ++taken;
             guard.unlock();
             room.notify_all();
-            ++doneFiles;
             progress.Clear();
-            for (const std::string &warning : slot->warnings)
-                err << text::ToLocaleCharset(warning) << '\n';
+            if (slot->warnMissingSchemas)
+                err << text::ToLocaleCharset(MissingSchemasWarning) << '\n';
             if (!slot->failure.empty()) {
                 err << "brimwick-check: " << slot->path << ": " << slot->failure << '\n';
                 ++outcome.failed;

@@ -3,10 +3,9 @@
 #include "batch_check.h"
 #include "file_path.h"
 #include "lang.h"
-#include "schema_set.h"
 #include "shfolders.h"
 #include "text.h"
-#include "xerces_session.h"
+#include "validation_run.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,4 @@
+// The validation report: its findings section and the whole text around it.
 #include "report.h"
 
 #include "app_identity.h"
@@ -24,6 +25,38 @@ std::string ReportTypeWord(const std::string &userPath)
     return text::AsciiUpper(filepath::ExtractFileExt(userPath)) == ".GML" ? "GML" : "XML";
 }
 
+std::string BuildFindings(const ValidationResult &result)
+{
+    const std::string labelLine = TranslateMsg("msgLineNumber", "Numer wiersza");
+    const std::string labelSource = TranslateMsg("msgSourceText", "Tekst źródłowy");
+    const std::string labelReason = TranslateMsg("msgErrorReason", "Przyczyna błędu");
+    switch (result.status) {
+    case ValidationStatus::ParserUnavailable:
+        return "Failed to create an instance on an XML DOM";
+    case ValidationStatus::FileNotLoaded:
+    case ValidationStatus::Cancelled:
+        return TranslateMsg("msgFileNotLoaded", "Nie udało się wczytać pliku.");
+    case ValidationStatus::Completed:
+        break;
+    }
+    if (result.issues.empty())
+        return TranslateMsg("msgNoSyntaxErrors", "Nie znaleziono błędów składniowych.");
+    std::string out;
+    out += TranslateMsg("msgSyntaxErrorsFound", "Znaleziono błędy składniowe.") + "\r\n\r\n";
+    out += TranslateMsg("msgErrorsCount", "Liczba błędów") + ": "
+        + std::to_string(result.issues.size()) + "\r\n\r\n";
+    out += TranslateMsg("msgErrorList", "Lista błędów") + ": \r\n";
+    std::size_t number = 0;
+    for (const ValidationIssue &issue : result.issues) {
+        out += std::to_string(++number) + ".\r\n";
+        out += labelLine + ": " + std::to_string(issue.line) + "\r\n";
+        out += labelSource + ": \r\n";
+        out += issue.sourceText + "\r\n";
+        out += labelReason + ": " + issue.reason + "\r\n\r\n";
+    }
+    return out;
+}
+
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
     std::chrono::system_clock::time_point when)
 {
@@ -37,6 +70,8 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
         + "\r\n";
     out += TranslateMsg("Software", "Oprogramowanie") + ": " + AppNameVer() + " ("
         + MakerWebAddress() + ")\r\n\r\n";
+    // The parser line names the component the report format was made for, whatever parser
+    // runs: readers and tools of these reports compare it word for word.
     out += TranslateMsg("msgXMLparserUsed", "Użyty parser XML") + ": MSXML (Microsoft)\r\n\r\n";
     out += findings + "\r\n\r\n";
     out += TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "

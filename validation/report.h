@@ -1,4 +1,7 @@
+// The validation report: its findings section and the whole text around it.
 #pragma once
+
+#include "validator.h"
 
 #include <chrono>
 #include <string>
@@ -9,6 +12,9 @@ std::string FormatReportDateTime(std::chrono::system_clock::time_point when);
 
 // "GML" when the path's extension is ".gml" in any letter case, otherwise "XML".
 std::string ReportTypeWord(const std::string &userPath);
+
+// Findings section of the report for a validation result.
+std::string BuildFindings(const ValidationResult &result);
 
 // The whole validation report, CR LF line breaks, no break after the last line. Raises
 // text::FormatError when the translated title does not take one string argument.

@@ -1,3 +1,4 @@
+// The catalog of installed schemas, and how schema references resolve.
 #include "schema_catalog.h"
 
 #include "text.h"

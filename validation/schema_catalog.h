@@ -1,3 +1,4 @@
+// The catalog of installed schemas, and how schema references resolve.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Which installed schema set a file needs, and where it is to be validated.
 #include "schema_set.h"
 
 #include "file_path.h"
@@ -8,10 +9,6 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
-
-const char *const MissingSchemasWarning
-    = "Brak preinstalowanych chematów aplikacyjnych. Wyniki walidacji mogą być nieprawidłowe. "
-      "Aby rozwiązać problem, ponownie zainstaluj Brimwick.";
 
 namespace {
 
@@ -89,15 +86,10 @@ std::string SchemaSetFolderName(TSchemaSet set)
     return {};
 }
 
-std::string SchemasPathFor(const std::string &commonDocumentsFolder)
-{
-    return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
-}
-
-TStagingDecision DecideStaging(
+StagingDecision DecideStaging(
     const std::string &path, const std::string &schemasPath, const std::string &languageName)
 {
-    TStagingDecision decision;
+    StagingDecision decision;
     if (FolderHasXsd(filepath::ExtractFileDir(path)))
         return decision;
     if (!filepath::DirectoryExists(schemasPath))

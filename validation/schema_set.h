@@ -1,3 +1,4 @@
+// Which installed schema set a file needs, and where it is to be validated.
 #pragma once
 
 #include <string>
@@ -11,10 +12,8 @@ TSchemaSet DetectSchemaSet(const std::string &path);
 bool FolderHasXsd(const std::string &folder);
 // Subfolder of the schemas folder that holds a set; empty for ssNone.
 std::string SchemaSetFolderName(TSchemaSet set);
-// The schemas folder under an all-users documents folder; ends in a separator.
-std::string SchemasPathFor(const std::string &commonDocumentsFolder);
 
-struct TStagingDecision
+struct StagingDecision
 {
     // Where the document is to be seen by the parser; empty to validate it where it is.
     std::string stagingPath;
@@ -24,8 +23,5 @@ struct TStagingDecision
 
 // Decides where a file is validated: in its own folder, or as if it lay in a folder of
 // installed schemas so that relative schema locations resolve there.
-TStagingDecision DecideStaging(
+StagingDecision DecideStaging(
     const std::string &path, const std::string &schemasPath, const std::string &languageName);
-
-// Warning shown when a file's preinstalled schema set is missing.
-extern const char *const MissingSchemasWarning;

@@ -1,3 +1,4 @@
+// Texts of source lines named by the parser's issues, read in one pass.
 #pragma once
 
 #include <cstdint>

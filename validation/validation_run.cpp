@@ -1,32 +1,75 @@
+// The one road by which the window and the terminal validate a file and get its report.
 #include "validation_run.h"
 
 #include "lang.h"
 #include "report.h"
 #include "schema_set.h"
+#include "validator.h"
+
+#include <filesystem>
+
+const char *const MissingSchemasWarning
+    = "Brak preinstalowanych chematów aplikacyjnych. Wyniki walidacji mogą być nieprawidłowe. "
+      "Aby rozwiązać problem, ponownie zainstaluj Brimwick.";
+
+namespace {
+
+// Validates FileName and gives the findings section of its report and whether it is valid.
+// Never raises: every problem ends in the findings.
+void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
+    const ValidationOptions &options)
+{
+    Valid = false;
+    const ValidationResult result = ValidateFile(FileName, options);
+    Findings = BuildFindings(result);
+    Valid = result.Valid();
+}
+
+} // namespace
+
+std::string SchemasPathFor(const std::string &commonDocumentsFolder)
+{
+    return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
+}
 
 std::string ValidationProgressLine()
 {
     return TranslateMsg("msgFileIsValidated", "Trwa walidacja pliku") + "...";
 }
 
-TRunOutcome RunValidation(const std::string &path, const std::string &schemasPath,
-    const std::string &languageName, const TRunHooks &hooks, ValidationOptions options)
+ValidationPlan PlanValidation(
+    const std::string &path, const std::string &schemasPath, const std::string &languageName)
 {
-    const TStagingDecision decision = DecideStaging(path, schemasPath, languageName);
-    if (decision.warnMissingSchemas && hooks.ShowMissingSchemasWarning)
-        hooks.ShowMissingSchemasWarning(MissingSchemasWarning);
-    if (hooks.ShowProgress)
-        hooks.ShowProgress(path, ValidationProgressLine());
+    const StagingDecision decision = DecideStaging(path, schemasPath, languageName);
+    ValidationPlan plan;
+    plan.path = path;
+    plan.schemasPath = schemasPath;
+    plan.stagingPath = decision.stagingPath;
+    plan.warnMissingSchemas = decision.warnMissingSchemas;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    plan.totalBytes = ec ? 0 : static_cast<std::uint64_t>(size);
+    return plan;
+}
 
-    options.documentSystemId = decision.stagingPath;
-    options.schemasPath = schemasPath;
-    const ValidationResult result = ValidateFile(path, options);
-    TRunOutcome outcome;
-    if (result.status == ValidationStatus::Cancelled) {
+RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress)
+{
+    ValidationOptions options;
+    options.documentSystemId = plan.stagingPath;
+    options.schemasPath = plan.schemasPath;
+    if (progress) {
+        options.cancel = &progress->cancel;
+        options.bytesRead = &progress->bytesRead;
+    }
+    std::string findings;
+    bool valid = false;
+    ValidateXmlFile(plan.path, findings, valid, options);
+    RunOutcome outcome;
+    if (progress && progress->cancel.load()) {
         outcome.cancelled = true;
         return outcome;
     }
-    outcome.valid = result.Valid();
-    outcome.report = ComposeReport(path, BuildFindings(result), outcome.valid);
+    outcome.valid = valid;
+    outcome.report = ComposeReport(plan.path, findings, valid);
     return outcome;
 }

@@ -1,31 +1,54 @@
+// The one road by which the window and the terminal validate a file and get its report.
 #pragma once
 
-#include "validator.h"
+#include "xerces_session.h"
 
-#include <functional>
+#include <atomic>
+#include <cstdint>
 #include <string>
 
-// What a validation run shows on its way, supplied by the window or the terminal.
-struct TRunHooks
+// Where and how one file is to be validated, decided before the validation starts.
+struct ValidationPlan
 {
-    // The preinstalled schema set of the file is missing; returns when the user has seen it.
-    std::function<void(const std::string &warning)> ShowMissingSchemasWarning;
-    // The two progress lines: the path, then the "being validated" line.
-    std::function<void(const std::string &path, const std::string &progressLine)> ShowProgress;
+    std::string path; // the user's file, named by the report
+    std::string schemasPath; // the installed schemas folder
+    // Where the parser sees the file, so that relative schema locations resolve among
+    // installed schemas; empty to validate it where it lies. The file is never copied.
+    std::string stagingPath;
+    // The file's preinstalled schema set is missing: show MissingSchemasWarning before the run.
+    bool warnMissingSchemas = false;
+    std::uint64_t totalBytes = 0; // size of the file, for progress
 };
 
-struct TRunOutcome
+// Followed by the thread that shows a validation while another runs it.
+struct ValidationProgress
 {
-    std::string report;
+    std::atomic<bool> cancel {false}; // set to stop the run; it then gives no report
+    std::atomic<std::uint64_t> bytesRead {0}; // of the plan's totalBytes
+};
+
+struct RunOutcome
+{
+    std::string report; // CR LF line breaks
     bool valid = false;
     bool cancelled = false;
 };
 
+// First step, on the thread that shows the run: the staging decision. Reads only the file's
+// first lines and the schema folders.
+ValidationPlan PlanValidation(
+    const std::string &path, const std::string &schemasPath, const std::string &languageName);
+
+// Second step, on any thread: validation, findings and the whole report. Counts the bytes read
+// into progress and stops when its cancel is set. Raises text::FormatError when the
+// translated report title does not fit.
+RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress = nullptr);
+
 // Progress line shown while a file is validated.
 std::string ValidationProgressLine();
 
-// One validation run of a user's file: staging decision (with the warning), progress lines,
-// validation, report. The file is never copied: where the run stages it, the parser sees it
-// under the staging path. Raises text::FormatError when the report cannot be composed.
-TRunOutcome RunValidation(const std::string &path, const std::string &schemasPath,
-    const std::string &languageName, const TRunHooks &hooks, ValidationOptions options = {});
+// Warning shown, in every language, when a file's preinstalled schema set is missing.
+extern const char *const MissingSchemasWarning;
+
+// The schemas folder under an all-users documents folder; ends in a separator.
+std::string SchemasPathFor(const std::string &commonDocumentsFolder);

@@ -1,8 +1,8 @@
+// Validation of one file against its schemas, with every issue and its source line.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +47,3 @@ struct ValidationResult
 // Validates one file with its schemas, streaming; every error is kept with its source line.
 // Never throws.
 ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options);
-
-// Findings section of the report for a validation result.
-std::string BuildFindings(const ValidationResult &result);
-
-// Validates FileName and gives the findings section of its report and whether it is valid.
-void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-    const ValidationOptions &options = {});

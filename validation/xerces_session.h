@@ -1,3 +1,4 @@
+// The XML parser's process-wide set-up, held for the life of one object.
 #pragma once
 
 // Initialises the XML parser for the life of the object; create one in main() before any
@@ -10,7 +11,6 @@ public:
     XercesSession(const XercesSession &) = delete;
     XercesSession &operator=(const XercesSession &) = delete;
 
-    bool Ok() const { return FOk; }
     // True while a session has initialised the parser.
     static bool Active();
 

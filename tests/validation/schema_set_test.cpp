@@ -99,7 +99,7 @@ TEST_F(StagingTest, OwnFolderWithXsdValidatesInPlace)
 {
     user.Write("a.XSD", "x");
     const std::string file = user.Write("plan.gml", "<a " + Quoted2021 + "/>");
-    const TStagingDecision d = DecideStaging(file, schemas, "Polski");
+    const StagingDecision d = DecideStaging(file, schemas, "Polski");
     EXPECT_TRUE(d.stagingPath.empty());
     EXPECT_FALSE(d.warnMissingSchemas);
 }
@@ -107,7 +107,7 @@ TEST_F(StagingTest, OwnFolderWithXsdValidatesInPlace)
 TEST_F(StagingTest, PolishInterfaceStagesIntoTheSetFolder)
 {
     const std::string file = user.Write("plan.gml", "<a " + Quoted2021 + "/>");
-    const TStagingDecision d = DecideStaging(file, schemas, "Polski");
+    const StagingDecision d = DecideStaging(file, schemas, "Polski");
     EXPECT_EQ(d.stagingPath, schemas + "MapaZas2021/plan.gml");
     EXPECT_FALSE(d.warnMissingSchemas);
 }
@@ -115,7 +115,7 @@ TEST_F(StagingTest, PolishInterfaceStagesIntoTheSetFolder)
 TEST_F(StagingTest, MissingSetWarnsAndValidatesInPlace)
 {
     const std::string file = user.Write("plan.gml", Marker2015);
-    const TStagingDecision d = DecideStaging(file, schemas, "Polski");
+    const StagingDecision d = DecideStaging(file, schemas, "Polski");
     EXPECT_TRUE(d.stagingPath.empty());
     EXPECT_TRUE(d.warnMissingSchemas);
 }
@@ -133,7 +133,7 @@ TEST_F(StagingTest, OtherLanguageNeverReadsTheFileAndNeverWarns)
 TEST_F(StagingTest, MissingSchemasFolderIsSilent)
 {
     const std::string file = user.Write("plan.gml", Marker2015);
-    const TStagingDecision d = DecideStaging(file, root.Path() + "/Nowhere/", "Polski");
+    const StagingDecision d = DecideStaging(file, root.Path() + "/Nowhere/", "Polski");
     EXPECT_TRUE(d.stagingPath.empty());
     EXPECT_FALSE(d.warnMissingSchemas);
 }

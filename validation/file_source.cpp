@@ -1,0 +1,85 @@
+// Reads local files for the parser in large blocks, with progress and cancel.
+#include "file_source.h"
+
+#include "xerces_text.h"
+
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+namespace {
+
+// Reads a local file in large blocks, counting the bytes for progress and stopping when the
+// validation is cancelled.
+class FileStream : public xc::BinInputStream
+{
+public:
+    FileStream(int fd, const ValidationOptions *options)
+        : FFd(fd)
+        , FOptions(options)
+    {
+        ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ~FileStream() override { ::close(FFd); }
+
+    XMLFilePos curPos() const override { return FPos; }
+    XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
+    {
+        if (FOptions && FOptions->cancel && FOptions->cancel->load(std::memory_order_relaxed))
+            throw ValidationCancelled {};
+        ssize_t n;
+        do {
+            n = ::read(FFd, toFill, maxToRead);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            ThrowXML(xc::XMLPlatformUtilsException, xc::XMLExcepts::File_CouldNotReadFromFile);
+        FPos += static_cast<XMLFilePos>(n);
+        if (FOptions && FOptions->bytesRead)
+            FOptions->bytesRead->store(FPos, std::memory_order_relaxed);
+        return static_cast<XMLSize_t>(n);
+    }
+    const XMLCh *getContentType() const override { return nullptr; }
+
+private:
+    int FFd;
+    XMLFilePos FPos = 0;
+    const ValidationOptions *FOptions;
+};
+
+} // namespace
+
+FileInputSource::FileInputSource(
+    std::string path, const std::string &systemId, const ValidationOptions *options)
+    : FPath(std::move(path))
+    , FOptions(options)
+{
+    setSystemId(XStr(systemId).get());
+}
+
+xc::BinInputStream *FileInputSource::makeStream() const
+{
+    const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    // The parser takes ownership of the stream it asked for.
+    return std::make_unique<FileStream>(fd, FOptions).release();
+}
+
+UnavailableInputSource::UnavailableInputSource(const std::string &systemId)
+{
+    setSystemId(XStr(systemId).get());
+}

@@ -1,0 +1,36 @@
+// Local files and unreadable places as the parser's input sources.
+#pragma once
+
+#include "validator.h"
+
+#include <xercesc/sax/InputSource.hpp>
+
+#include <string>
+
+// Thrown through the parser when a validation is cancelled.
+struct ValidationCancelled
+{
+};
+
+// A local file seen by the parser under a system identifier of our choice. With options, its
+// stream counts the bytes read into options->bytesRead and throws ValidationCancelled once
+// options->cancel is set.
+class FileInputSource : public XERCES_CPP_NAMESPACE::InputSource
+{
+public:
+    FileInputSource(
+        std::string path, const std::string &systemId, const ValidationOptions *options = nullptr);
+    XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override;
+
+private:
+    std::string FPath;
+    const ValidationOptions *FOptions;
+};
+
+// A source that cannot be opened, for a schema whose fetch has already failed.
+class UnavailableInputSource : public XERCES_CPP_NAMESPACE::InputSource
+{
+public:
+    explicit UnavailableInputSource(const std::string &systemId);
+    XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override { return nullptr; }
+};

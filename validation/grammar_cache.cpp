@@ -1,0 +1,308 @@
+// Compiles the schemas a document's root names once, and hands the grammars to later documents.
+#include "grammar_cache.h"
+
+#include "file_source.h"
+#include "issue_collector.h"
+#include "schema_resolver.h"
+#include "validating_reader.h"
+#include "xerces_text.h"
+
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+namespace {
+
+// Schema locations named on the root element of a document, read without validation.
+struct RootSchemaLocations
+{
+    bool usable = false; // the document's start could be read and has no document type
+    std::vector<std::pair<std::string, std::string>> pairs; // namespace, location
+    std::string noNamespace;
+};
+
+struct StopScan
+{
+};
+
+class RootScanner : public xc::DefaultHandler
+{
+public:
+    explicit RootScanner(RootSchemaLocations &found)
+        : FFound(found)
+    {
+    }
+    void startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) override
+    {
+        throw StopScan {};
+    }
+    void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
+        const xc::Attributes &attributes) override
+    {
+        const XMLCh *pairs = attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
+        if (pairs) {
+            std::vector<std::string> words;
+            const std::string all = U8(pairs);
+            std::size_t pos = 0;
+            while ((pos = all.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+                const std::size_t end = std::min(all.find_first_of(" \t\r\n", pos), all.size());
+                words.push_back(all.substr(pos, end - pos));
+                pos = end;
+            }
+            if (words.size() % 2 != 0)
+                throw StopScan {}; // an odd list is reported by the validating parse
+            for (std::size_t i = 0; i < words.size(); i += 2)
+                FFound.pairs.emplace_back(words[i], words[i + 1]);
+        }
+        FFound.noNamespace = U8(attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
+        FFound.usable = true;
+        throw StopScan {};
+    }
+    void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
+
+private:
+    RootSchemaLocations &FFound;
+};
+
+RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
+{
+    RootSchemaLocations found;
+    try {
+        xc::SAX2XMLReaderImpl reader;
+        reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
+        reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+        reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+        reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        RootScanner scanner(found);
+        reader.setContentHandler(&scanner);
+        reader.setErrorHandler(&scanner);
+        reader.setLexicalHandler(&scanner);
+        FileInputSource source(fileName, systemId);
+        reader.parse(source);
+    } catch (const StopScan &) {
+    } catch (...) {
+        found.usable = false;
+    }
+    return found;
+}
+
+// Size, modification and change times and file identity of a schema file; a cached grammar
+// holds only while every file it was compiled from keeps them all. The change time and the
+// identity catch a file replaced by one of the same size with its time kept (cp -p, rsync -t).
+struct FileStamp
+{
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t mtimeNs = -1;
+    std::int64_t ctimeNs = -1;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec &t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileStamp StampOf(const std::string &path)
+{
+    FileStamp stamp {path};
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) == 0) {
+        stamp.size = static_cast<std::int64_t>(st.st_size);
+        stamp.mtimeNs = Nanoseconds(st.st_mtim);
+        stamp.ctimeNs = Nanoseconds(st.st_ctim);
+        stamp.device = static_cast<std::uint64_t>(st.st_dev);
+        stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    return stamp;
+}
+
+struct GrammarPoolDeleter
+{
+    void operator()(xc::XMLGrammarPool *pool) const { delete pool; }
+};
+
+// Compiled grammars of one set of schema files, locked and shared read-only by parsers.
+struct CachedGrammars
+{
+    std::mutex building; // held while the grammars are compiled
+    bool built = false;
+    bool seen = false; // a document has asked for them before
+    std::shared_ptr<xc::XMLGrammarPool> pool; // null when the set cannot be cached
+    std::vector<FileStamp> files; // every file read to compile them
+};
+
+// Grammars compiled in this process, keyed by the schema files a document's root names, each
+// resolved to the file actually read. A document naming another file for a namespace (another
+// version, a user's copy) has another key and its own grammars.
+class GrammarCache
+{
+public:
+    std::shared_ptr<xc::XMLGrammarPool> PoolFor(
+        const std::string &key, const std::function<void(CachedGrammars &)> &build)
+    {
+        std::shared_ptr<CachedGrammars> entry;
+        {
+            std::lock_guard guard(FLock);
+            auto &slot = FEntries[key];
+            if (!slot)
+                slot = std::make_shared<CachedGrammars>();
+            entry = slot;
+        }
+        // Everything about an entry is read and written under its own lock. Parsers still
+        // using grammars of a stale entry keep their pool alive until they finish.
+        std::lock_guard building(entry->building);
+        if (entry->built && !Fresh(*entry)) {
+            entry->built = false;
+            entry->pool.reset();
+            entry->files.clear();
+        }
+        // A parse with a shared pool is a little slower than one that loads its own
+        // grammars, so the grammars are compiled apart only for the second document
+        // that needs them: a single document pays nothing for the cache.
+        if (!entry->seen) {
+            entry->seen = true;
+            return nullptr;
+        }
+        if (!entry->built) {
+            build(*entry);
+            entry->built = true;
+        }
+        return entry->pool;
+    }
+
+private:
+    static bool Fresh(const CachedGrammars &entry)
+    {
+        for (const FileStamp &file : entry.files) {
+            if (!(StampOf(file.path) == file))
+                return false;
+        }
+        return true;
+    }
+
+    std::mutex FLock;
+    std::map<std::string, std::shared_ptr<CachedGrammars>> FEntries;
+};
+
+std::unique_ptr<GrammarCache> ProcessGrammars;
+
+// Compiles the schemas of a document's root into a locked pool. Any message while compiling,
+// a remote schema or a missing file leaves the pool empty: such a document is validated
+// without the cache, so that its report shows what the parser says about its schemas.
+void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &resolved,
+    const ValidationOptions &options, const std::string &systemId)
+{
+    try {
+        // A file changed while it is compiled must not be taken for the file compiled.
+        const auto started = std::chrono::system_clock::now() - std::chrono::seconds(2);
+        const std::int64_t startedNs
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch())
+                  .count();
+        auto pool = std::shared_ptr<xc::XMLGrammarPool>(
+            std::make_unique<xc::XMLGrammarPoolImpl>(xc::XMLPlatformUtils::fgMemoryManager)
+                .release(),
+            GrammarPoolDeleter {});
+        std::vector<ValidationIssue> issues;
+        {
+            xc::SAX2XMLReaderImpl reader(xc::XMLPlatformUtils::fgMemoryManager, pool.get());
+            ApplyValidationFeatures(reader);
+            xc::SecurityManager security;
+            reader.setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
+            IssueCollector collector(issues, nullptr);
+            SchemaResolver resolver(options, systemId, issues);
+            reader.setErrorHandler(&collector);
+            reader.setXMLEntityResolver(&resolver);
+            for (std::size_t i = 0; i < resolved.size(); ++i) {
+                FileInputSource source(resolved[i], resolved[i]);
+                if (!reader.loadGrammar(source, xc::Grammar::SchemaGrammarType, true))
+                    return;
+            }
+            if (!issues.empty() || resolver.FetchedRemote())
+                return;
+            entry.files.clear();
+            for (const std::string &path : resolved)
+                entry.files.push_back(StampOf(path));
+            for (const std::string &path : resolver.LocalFiles())
+                entry.files.push_back(StampOf(path));
+            for (const FileStamp &file : entry.files) {
+                if (file.size < 0 || file.mtimeNs >= startedNs) {
+                    entry.files.clear();
+                    return;
+                }
+            }
+        }
+        pool->lockPool();
+        entry.pool = std::move(pool);
+    } catch (...) {
+        entry.pool.reset();
+    }
+}
+
+} // namespace
+
+void OpenProcessGrammars()
+{
+    ProcessGrammars = std::make_unique<GrammarCache>();
+}
+
+void CloseProcessGrammars()
+{
+    ProcessGrammars.reset();
+}
+
+std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
+    const std::string &fileName, const std::string &systemId, const ValidationOptions &options)
+{
+    if (!ProcessGrammars || !options.useGrammarCache)
+        return nullptr;
+    const RootSchemaLocations root = ScanRoot(fileName, systemId);
+    if (!root.usable || (root.pairs.empty() && root.noNamespace.empty()))
+        return nullptr;
+    std::vector<ValidationIssue> unused;
+    SchemaResolver resolver(options, systemId, unused);
+    std::string key;
+    std::vector<std::string> resolved;
+    auto add = [&](const std::string &ns, const std::string &location) {
+        const auto where = resolver.Resolve(location, ns, systemId);
+        if (where.remote || where.location.empty())
+            return false;
+        key += ns + '\n' + where.location + '\n';
+        resolved.push_back(where.location);
+        return true;
+    };
+    for (std::size_t i = 0; i < root.pairs.size(); ++i) {
+        // A namespace named twice: the parser takes the first file, a compiled pool would
+        // merge both, so such a document is validated without the cache.
+        for (std::size_t j = 0; j < i; ++j) {
+            if (root.pairs[j].first == root.pairs[i].first)
+                return nullptr;
+        }
+        if (!add(root.pairs[i].first, root.pairs[i].second))
+            return nullptr;
+    }
+    if (!root.noNamespace.empty() && !add({}, root.noNamespace))
+        return nullptr;
+    key += options.schemasPath;
+    return ProcessGrammars->PoolFor(
+        key, [&](CachedGrammars &entry) { CompileGrammars(entry, resolved, options, systemId); });
+}

@@ -1,0 +1,71 @@
+// Collects the parser's warnings and errors in order, placed at their lines.
+#include "issue_collector.h"
+
+#include "file_source.h"
+#include "xerces_text.h"
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+IssueCollector::IssueCollector(
+    std::vector<ValidationIssue> &issues, const std::atomic<bool> *cancel)
+    : FIssues(issues)
+    , FCancel(cancel)
+{
+}
+
+void IssueCollector::warning(const xc::SAXParseException &e)
+{
+    const std::string message = U8(e.getMessage());
+    const std::string systemId = U8(e.getSystemId());
+    if (e.getLineNumber() == 0 || systemId != FDocumentSystemId
+        || message.find("schema") != std::string::npos
+        || message.find("unable to open") != std::string::npos)
+        Add(ValidationIssue::Severity::Warning, e);
+}
+
+void IssueCollector::error(const xc::SAXParseException &e)
+{
+    Add(ValidationIssue::Severity::Error, e);
+}
+
+void IssueCollector::fatalError(const xc::SAXParseException &e)
+{
+    Add(ValidationIssue::Severity::Fatal, e);
+}
+
+void IssueCollector::startElement(
+    const XMLCh *const, const XMLCh *const, const XMLCh *const, const xc::Attributes &attributes)
+{
+    ++FElements;
+    if (FCancel && (FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
+        throw ValidationCancelled {};
+    if (FWatchSchemaLocations && FElements > 1 && attributes.getLength() > 0
+        && (attributes.getIndex(
+                xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION)
+                >= 0
+            || attributes.getIndex(
+                   xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION)
+                >= 0))
+        FInnerSchemaLocation = true;
+}
+
+void IssueCollector::Add(ValidationIssue::Severity severity, const xc::SAXParseException &e)
+{
+    ValidationIssue issue;
+    issue.severity = severity;
+    issue.line = static_cast<std::int64_t>(e.getLineNumber());
+    issue.column = static_cast<std::int64_t>(e.getColumnNumber());
+    issue.systemId = U8(e.getSystemId());
+    issue.reason = U8(e.getMessage());
+    if (issue.line <= 0 && FLocator && FLocator->getLineNumber() > 0) {
+        issue.line = static_cast<std::int64_t>(FLocator->getLineNumber());
+        issue.column = static_cast<std::int64_t>(FLocator->getColumnNumber());
+        issue.systemId = FDocumentSystemId;
+    }
+    FIssues.push_back(std::move(issue));
+}

@@ -1,0 +1,50 @@
+// Collects the parser's warnings and errors in order, placed at their lines.
+#pragma once
+
+#include "validator.h"
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Collects every warning, error and fatal error in the parser's order, and checks for a
+// cancel request as elements go by (throwing ValidationCancelled).
+class IssueCollector : public XERCES_CPP_NAMESPACE::DefaultHandler
+{
+public:
+    IssueCollector(std::vector<ValidationIssue> &issues, const std::atomic<bool> *cancel);
+
+    // A warning counts only where it tells of a schema that could not be found or read:
+    // the parser reports those as warnings, and validation without the schema proves nothing.
+    // Other warnings (a declaration repeated in a DTD, say) leave the document valid.
+    void warning(const XERCES_CPP_NAMESPACE::SAXParseException &e) override;
+    void error(const XERCES_CPP_NAMESPACE::SAXParseException &e) override;
+    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException &e) override;
+    void setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator *const locator) override
+    {
+        FLocator = locator;
+    }
+    void startElement(const XMLCh *const uri, const XMLCh *const localname,
+        const XMLCh *const qname, const XERCES_CPP_NAMESPACE::Attributes &attributes) override;
+
+    // The document being parsed: issues without a place of their own are placed where the
+    // parser stands in it (a schema that cannot be read, at the element that names it).
+    void SetDocument(const std::string &systemId) { FDocumentSystemId = systemId; }
+    // Notes schema locations below the root, which are not part of a cached grammar's key.
+    void WatchSchemaLocations() { FWatchSchemaLocations = true; }
+    bool InnerSchemaLocation() const { return FInnerSchemaLocation; }
+
+private:
+    void Add(ValidationIssue::Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException &e);
+
+    std::vector<ValidationIssue> &FIssues;
+    const std::atomic<bool> *FCancel;
+    const XERCES_CPP_NAMESPACE::Locator *FLocator = nullptr;
+    std::string FDocumentSystemId;
+    std::uint64_t FElements = 0;
+    bool FWatchSchemaLocations = false;
+    bool FInnerSchemaLocation = false;
+};

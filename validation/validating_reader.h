@@ -1,0 +1,8 @@
+// The parser features of every validating read, in one place.
+#pragma once
+
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+
+// Switches on schema validation with every check, and off the parser's own fetching of
+// external entities (the schema resolver does that).
+void ApplyValidationFeatures(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &reader);

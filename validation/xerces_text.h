@@ -1,0 +1,29 @@
+// Conversions between the parser's UTF-16 strings and the UTF-8 text used everywhere else.
+#pragma once
+
+#include <xercesc/util/TransService.hpp>
+
+#include <string>
+
+// UTF-8 text of a parser string; empty for null.
+inline std::string U8(const XMLCh *s)
+{
+    if (!s || !*s)
+        return {};
+    XERCES_CPP_NAMESPACE::TranscodeToStr utf8(s, "UTF-8");
+    return std::string(reinterpret_cast<const char *>(utf8.str()), utf8.length());
+}
+
+// Parser string of UTF-8 text, owned for its scope.
+class XStr
+{
+public:
+    explicit XStr(const std::string &s)
+        : FData(reinterpret_cast<const XMLByte *>(s.c_str()), s.size(), "UTF-8")
+    {
+    }
+    const XMLCh *get() const { return FData.str(); }
+
+private:
+    XERCES_CPP_NAMESPACE::TranscodeFromStr FData;
+};
