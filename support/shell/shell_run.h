@@ -2,9 +2,7 @@
 
 #include <string>
 
-// Show modes of ShellRun, with the platform's values; the desktop decides how to show.
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
+// Show mode of ShellRun, with the platform's value; the desktop decides how to show.
 inline constexpr int SW_SHOW = 5;
 
 // Values below 33 that ShellRun gives on failure, with the platform's meaning.

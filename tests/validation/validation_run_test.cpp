@@ -1,0 +1,46 @@
+#include "temp_dir.h"
+#include "validation_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
+const std::string Samples = BRIMWICK_TEST_SAMPLES;
+
+TEST(ValidationRun, StagedRunNamesTheUsersFileAndCountsEveryByte)
+{
+    const std::string path = Samples + "egib-2021-errors.gml";
+    const ValidationPlan plan = PlanValidation(path, Schemas, "Polski");
+    EXPECT_EQ(plan.stagingPath, Schemas + "MapaZas2021/egib-2021-errors.gml");
+    EXPECT_FALSE(plan.warnMissingSchemas);
+    EXPECT_EQ(plan.totalBytes, std::filesystem::file_size(path));
+
+    ValidationProgress progress;
+    const RunOutcome outcome = RunValidation(plan, &progress);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(outcome.valid);
+    EXPECT_NE(outcome.report.find("Nazwa pliku: egib-2021-errors.gml\r\n"), std::string::npos);
+    EXPECT_NE(outcome.report.find("Liczba błędów: 2\r\n"), std::string::npos) << outcome.report;
+    EXPECT_EQ(outcome.report.find("MapaZas2021"), std::string::npos) << outcome.report;
+    EXPECT_EQ(progress.bytesRead.load(), plan.totalBytes);
+}
+
+TEST(ValidationRun, CancelledRunGivesNoReport)
+{
+    TempDir dir;
+    const ValidationPlan plan = PlanValidation(dir.Write("a.xml", "<a/>"), {}, "Polski");
+    ValidationProgress progress;
+    progress.cancel = true;
+    const RunOutcome outcome = RunValidation(plan, &progress);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.report.empty());
+
+    const RunOutcome unwatched = RunValidation(plan);
+    EXPECT_TRUE(unwatched.valid) << unwatched.report;
+    EXPECT_FALSE(unwatched.cancelled);
+}
+
+} // namespace
