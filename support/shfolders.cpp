@@ -1,9 +1,12 @@
 #include "shfolders.h"
 
+#include "file_path.h"
+
 #include <QStandardPaths>
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -28,12 +31,24 @@ std::string CommonAppData()
     return !first.empty() && first.front() == '/' ? first : "/usr/local/share";
 }
 
+// The shared data folder of the installation the program runs from, found from the program's
+// own folder so that a moved or unpacked installation finds its own data.
+std::string InstallationDataFolder()
+{
+    const std::string programDir = filepath::ProgramDir();
+    if (programDir.empty())
+        return BRIMWICK_DATADIR;
+    return (std::filesystem::path(programDir) / BRIMWICK_DATADIR_FROM_BINDIR)
+        .lexically_normal()
+        .string();
+}
+
 } // namespace
 
 std::string CommonDocumentsFolder()
 {
     const char *overridden = std::getenv("BRIMWICK_COMMON_DOCUMENTS");
-    return WithoutTrailingSeparator(overridden ? overridden : BRIMWICK_DATADIR);
+    return WithoutTrailingSeparator(overridden ? overridden : InstallationDataFolder());
 }
 
 std::string GetSpecialFolder(int CSIDL)

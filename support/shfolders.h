@@ -15,8 +15,9 @@ inline constexpr int CSIDL_PROGRAM_FILES = 0x0026;
 inline constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x002B;
 inline constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 
-// The all-users documents folder: $BRIMWICK_COMMON_DOCUMENTS when set, otherwise the
-// installation's shared data folder. Never ends in a separator.
+// The all-users documents folder: $BRIMWICK_COMMON_DOCUMENTS when set, otherwise the shared
+// data folder of the installation the program runs from (/usr/share for /usr/bin/brimwick).
+// Never ends in a separator.
 std::string CommonDocumentsFolder();
 
 // Path of a special folder, never ending in a separator; empty for an unknown identifier.
