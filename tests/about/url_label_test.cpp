@@ -8,7 +8,6 @@
 
 #include <QEnterEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -135,23 +134,13 @@ TEST(RUrllabel, HoverColoursFollowDetectMouse)
 TEST(RUrllabel, MailSubjectOnlyOnMailLabels)
 {
     TRUrllabel label("Link", nullptr);
-    QString shownTitle;
-    QString shownText;
-    QStringList shownButtons;
-    WhenModalShown([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_NE(box, nullptr);
-        shownTitle = box->windowTitle();
-        shownText = box->text();
-        for (QAbstractButton *button : box->buttons())
-            shownButtons << button->text();
-        box->buttons().constFirst()->click();
-    });
+    TBoxRecorder recorder({QString("OK")});
     SetApplicationTitle("Brimwick 2023");
     label.SetMailSubject("Subject");
-    EXPECT_EQ(shownTitle, "Brimwick 2023");
-    EXPECT_EQ(shownText, "Must be only on MAIL type");
-    EXPECT_EQ(shownButtons, QStringList({"OK"}));
+    ASSERT_EQ(recorder.Shown().size(), 1u);
+    EXPECT_EQ(recorder.Shown()[0].title, "Brimwick 2023");
+    EXPECT_EQ(recorder.Shown()[0].text, "Must be only on MAIL type");
+    EXPECT_EQ(recorder.Shown()[0].buttons, QStringList({"OK"}));
     EXPECT_EQ(label.MailSubject(), "");
 
     label.SetUrlType(TUrlType::Mail);

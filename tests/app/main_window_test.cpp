@@ -3,15 +3,14 @@
 #include "brimwick_main.h"
 #include "find_dialog.h"
 #include "lang.h"
+#include "modal_watch.h"
+#include "url_catcher.h"
 #include "vcl_controls.h"
 #include "xerces_session.h"
 
-#include <QAbstractButton>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
@@ -24,47 +23,6 @@ namespace {
 
 const QString Samples = QStringLiteral(BRIMWICK_TEST_SAMPLES);
 const QString Schemas = QStringLiteral(BRIMWICK_TEST_SCHEMAS);
-
-// Answers the next modal message box, noting its title and text.
-class BoxWatcher
-{
-public:
-    BoxWatcher() { Arm(); }
-    QString title;
-    QString text;
-    QStringList buttons;
-
-private:
-    void Arm()
-    {
-        QTimer::singleShot(20, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) {
-                Arm();
-                return;
-            }
-            title = box->windowTitle();
-            text = box->text();
-            for (QAbstractButton *b : box->buttons())
-                buttons << b->text();
-            box->done(0);
-        });
-    }
-};
-
-// Takes the folders the window hands to the desktop, in place of a file manager.
-class TFolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    TFolderCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~TFolderCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> Opened;
-
-public slots:
-    void Open(const QUrl &url) { Opened.append(url); }
-};
 
 } // namespace
 
@@ -158,8 +116,10 @@ private slots:
         out.write("<a xmlns=\"urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0\"/>\n");
         out.close();
         auto w = Shown({});
-        BoxWatcher box;
+        TBoxRecorder boxes;
         w->XmlOpen(file);
+        QCOMPARE(boxes.Shown().size(), size_t(1));
+        const TShownBox &box = boxes.Shown()[0];
         QCOMPARE(box.text,
             QString::fromUtf8("Brak preinstalowanych chematów aplikacyjnych. Wyniki "
                               "walidacji mogą być nieprawidłowe. Aby rozwiązać "
@@ -238,7 +198,7 @@ private slots:
         QTemporaryDir root;
         auto w = Shown({});
         w->SchemasPath = root.filePath("Public/Fernhale/Brimwick/Schemas/");
-        TFolderCatcher catcher;
+        TUrlCatcher catcher({"file"});
         w->MenuItemSchemasClick();
         QVERIFY(QFileInfo(w->SchemasPath).isDir());
         QCOMPARE(catcher.Opened, QList<QUrl> {QUrl::fromLocalFile(w->SchemasPath)});
@@ -255,8 +215,10 @@ private slots:
     {
         QVERIFY(ApplyAppStyle(*qApp, AppStyleName));
         QVERIFY(qApp->styleSheet().contains("QMainWindow"));
-        BoxWatcher box;
+        TBoxRecorder boxes;
         QVERIFY(!ApplyAppStyle(*qApp, "Nowhere Blue"));
+        QCOMPARE(boxes.Shown().size(), size_t(1));
+        const TShownBox &box = boxes.Shown()[0];
         QCOMPARE(box.text, QString("Style 'Nowhere Blue' not found"));
         QVERIFY(box.buttons.contains("&Close"));
         qApp->setStyleSheet(QString());
@@ -265,9 +227,11 @@ private slots:
     void errorEscapingAHandlerIsShownTitledWithTheApplication()
     {
         auto w = Shown({});
-        BoxWatcher box;
+        TBoxRecorder boxes;
         QTimer::singleShot(0, w.get(), [] { throw std::runtime_error("boom"); });
-        QTRY_COMPARE(box.text, QString("boom"));
+        QTRY_COMPARE(boxes.Shown().size(), size_t(1));
+        const TShownBox &box = boxes.Shown()[0];
+        QCOMPARE(box.text, QString("boom"));
         QCOMPARE(box.title, QString("Brimwick 2023"));
         QVERIFY(w->isVisible());
     }

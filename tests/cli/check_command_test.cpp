@@ -1,6 +1,6 @@
 #include "batch_check.h"
 #include "check_command.h"
-#include "temp_dir.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+using testing_helpers::TempDir;
 
 namespace {
 

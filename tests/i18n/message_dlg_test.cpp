@@ -6,62 +6,36 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include <algorithm>
-
 namespace {
 
-struct TShownBox
-{
-    QString title;
-    QString text;
-    QStringList buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Shows a box, records what it showed, and presses the button captioned press.
-TModalResult ShowAndPress(TShownBox &shown, const QString &press, const QString &text,
+// Shows a box, records what it showed, and answers it with answer.
+TModalResult ShowAndAnswer(TShownBox &shown, const TBoxAnswer &answer, const QString &text,
     TMsgDlgType type, TMsgDlgButtons buttons, const QString &title = {})
 {
-    shown = TShownBox();
-    WhenModalShown([&shown, press](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            modal->close();
-            return;
-        }
-        shown.title = box->windowTitle();
-        shown.text = box->text();
-        shown.icon = box->icon();
-        QAbstractButton *toPress = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
-            shown.buttons << button->text();
-            if (button->text() == press)
-                toPress = button;
-        }
-        shown.buttons.sort();
-        if (toPress)
-            toPress->click();
-        else
-            box->close();
-    });
-    return MessageDlg(nullptr, text, type, buttons, title);
+    TBoxRecorder recorder({answer});
+    const TModalResult result = MessageDlg(nullptr, text, type, buttons, title);
+    EXPECT_EQ(recorder.Shown().size(), 1u);
+    shown = recorder.Shown().empty() ? TShownBox() : recorder.Shown().front();
+    return result;
 }
 
 TEST(MessageDlg, EnglishTextsBeforePolishIsSet)
 {
     TShownBox shown;
     EXPECT_EQ(
-        ShowAndPress(shown, "OK", "Something <b>failed</b>", TMsgDlgType::mtError, mbOK), mbOK);
+        ShowAndAnswer(shown, QString("OK"), "Something <b>failed</b>", TMsgDlgType::mtError, mbOK),
+        mbOK);
     EXPECT_EQ(shown.title, "Error");
     EXPECT_EQ(shown.buttons, QStringList({"OK"}));
     EXPECT_EQ(shown.text, "Something <b>failed</b>");
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
 
-    EXPECT_EQ(ShowAndPress(shown, "&No", "Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo), mbNo);
+    EXPECT_EQ(
+        ShowAndAnswer(shown, QString("&No"), "Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
+        mbNo);
     EXPECT_EQ(shown.title, "Confirm");
     EXPECT_EQ(shown.buttons, QStringList({"&No", "&Yes"}));
 }
@@ -70,17 +44,21 @@ TEST(MessageDlg, PolishTextsAfterTheSwitchButCloseStaysEnglish)
 {
     SetDlgResourcesPolish();
     TShownBox shown;
-    EXPECT_EQ(ShowAndPress(shown, "&OK", "Coś poszło nie tak", TMsgDlgType::mtError, mbOK), mbOK);
+    EXPECT_EQ(
+        ShowAndAnswer(shown, QString("&OK"), "Coś poszło nie tak", TMsgDlgType::mtError, mbOK),
+        mbOK);
     EXPECT_EQ(shown.title, "Błąd");
     EXPECT_EQ(shown.buttons, QStringList({"&OK"}));
 
-    EXPECT_EQ(
-        ShowAndPress(shown, "&Tak", "Na pewno?", TMsgDlgType::mtConfirmation, mbYes | mbNo), mbYes);
+    EXPECT_EQ(ShowAndAnswer(
+                  shown, QString("&Tak"), "Na pewno?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
+        mbYes);
     EXPECT_EQ(shown.title, "Pytanie");
     EXPECT_EQ(shown.buttons, QStringList({"&Nie", "&Tak"}));
 
     EXPECT_EQ(
-        ShowAndPress(shown, "&Close", "x", TMsgDlgType::mtWarning, mbClose | mbCancel), mbClose);
+        ShowAndAnswer(shown, QString("&Close"), "x", TMsgDlgType::mtWarning, mbClose | mbCancel),
+        mbClose);
     EXPECT_EQ(shown.title, "Ostrzeżenie");
     EXPECT_EQ(shown.buttons, QStringList({"&Anuluj", "&Close"}));
 }
@@ -88,12 +66,14 @@ TEST(MessageDlg, PolishTextsAfterTheSwitchButCloseStaysEnglish)
 TEST(MessageDlg, GivenTitleWinsAndClosingPressesTheOnlyButton)
 {
     TShownBox shown;
-    EXPECT_EQ(ShowAndPress(shown, "", "x", TMsgDlgType::mtInformation, mbOK, "Given"), mbOK);
+    EXPECT_EQ(
+        ShowAndAnswer(shown, std::monostate(), "x", TMsgDlgType::mtInformation, mbOK, "Given"),
+        mbOK);
     EXPECT_EQ(shown.title, "Given");
     EXPECT_EQ(shown.icon, QMessageBox::Information);
 
     SetApplicationTitle("Brimwick 2023");
-    EXPECT_EQ(ShowAndPress(shown, "OK", "x", TMsgDlgType::mtCustom, mbOK), mbOK);
+    EXPECT_EQ(ShowAndAnswer(shown, QString("OK"), "x", TMsgDlgType::mtCustom, mbOK), mbOK);
     EXPECT_EQ(shown.title, "Brimwick 2023");
     EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
 }

@@ -1,7 +1,9 @@
 #include "document_split.h"
-#include "temp_dir.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
+
+using testing_helpers::TempDir;
 
 namespace {
 

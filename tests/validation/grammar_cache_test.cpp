@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "test_helpers.h"
 #include "validator.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using testing_helpers::TempDir;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "lang.h"
 #include "report.h"
-#include "temp_dir.h"
+#include "test_helpers.h"
 #include "text.h"
 #include "validator.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+
+using testing_helpers::TempDir;
 
 namespace {
 

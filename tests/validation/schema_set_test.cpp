@@ -1,7 +1,11 @@
 #include "schema_set.h"
-#include "temp_dir.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing_helpers::TempDir;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "source_lines.h"
-#include "temp_dir.h"
+#include "test_helpers.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
+
+using testing_helpers::TempDir;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "test_helpers.h"
 #include "text.h"
 #include "validator.h"
 
@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+
+using testing_helpers::TempDir;
 
 namespace {
 

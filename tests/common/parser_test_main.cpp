@@ -1,10 +1,11 @@
+// GoogleTest entry for tests that run the parser.
 #include "xerces_session.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-// The parser is initialised once for all tests, as brimwick-check does in main().
+// The parser is initialised once for all tests, as the programs do in main().
 int main(int argc, char **argv)
 {
     std::setlocale(LC_ALL, "C.UTF-8");

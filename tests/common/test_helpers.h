@@ -1,3 +1,4 @@
+// Plain helpers for tests: temporary folders, environment variables, file limits and files.
 #pragma once
 
 #include <optional>
@@ -19,6 +20,9 @@ public:
     const std::string &Path() const { return FPath; }
     // Path() + "/" + relative
     std::string operator/(const std::string &relative) const;
+    // Writes a file with the given bytes below the folder, creating its parent folders, and
+    // gives its full path.
+    std::string Write(const std::string &relative, const std::string &bytes) const;
 
 private:
     std::string FPath;

@@ -1,3 +1,4 @@
+// Readable GoogleTest failure messages for Qt strings.
 #pragma once
 
 #include <QString>
@@ -5,7 +6,7 @@
 
 #include <ostream>
 
-// Readable GoogleTest failure messages for Qt strings.
+// How GoogleTest prints a QString in a failure message.
 inline void PrintTo(const QString &value, std::ostream *out)
 {
     *out << '"' << value.toStdString() << '"';

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""HTTP or HTTPS server on 127.0.0.1 for the download and update-check tests.
+"""HTTP or HTTPS server on 127.0.0.1 for tests that download.
 
 Serves the files of --root. Besides:
   /slow/<path>   the file at <path>, after --delay seconds

@@ -1,3 +1,4 @@
+// A local web server for tests, started and stopped by its owner.
 #pragma once
 
 #include "test_helpers.h"

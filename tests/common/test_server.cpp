@@ -1,3 +1,4 @@
+// A local web server for tests, started and stopped by its owner.
 #include "test_server.h"
 
 #include <arpa/inet.h>

@@ -1,9 +1,10 @@
+// GoogleTest entry for tests that need widgets.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-// GoogleTest entry for tests that need widgets: the application object exists while the
-// tests run, but not while the test list is read at build time.
+// The application object exists while the tests run, but not while the test list is read
+// at build time.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,3 +1,4 @@
+// Plain helpers for tests: temporary folders, environment variables, file limits and files.
 #include "test_helpers.h"
 
 #include "app_ini_file.h"
@@ -33,6 +34,13 @@ TempDir::~TempDir()
 std::string TempDir::operator/(const std::string &relative) const
 {
     return FPath + "/" + relative;
+}
+
+std::string TempDir::Write(const std::string &relative, const std::string &bytes) const
+{
+    const std::string path = *this / relative;
+    WriteFile(path, bytes);
+    return path;
 }
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string> &value)
