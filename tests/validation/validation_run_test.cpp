@@ -1,9 +1,11 @@
-#include "temp_dir.h"
+#include "test_helpers.h"
 #include "validation_run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+using testing_helpers::TempDir;
 
 namespace {
 
