@@ -1,11 +1,10 @@
 #include "ad_inet_tools.h"
 
 #include "file_path.h"
+#include "http_client.h"
 #include "shfolders.h"
 #include "text.h"
 #include "utils.h"
-
-#include <curl/curl.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,64 +19,24 @@ int DownloadMode = 0;
 
 namespace {
 
-struct CurlDeleter
-{
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-
-struct CurlListDeleter
-{
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-
-using TBodySink = std::function<bool(const char *data, std::size_t size)>;
-
-std::size_t WriteToSink(char *data, std::size_t size, std::size_t count, void *sink)
-{
-    const std::size_t bytes = size * count;
-    return (*static_cast<TBodySink *>(sink))(data, bytes) ? bytes : 0;
-}
-
 // Fetches url with GET and hands the body to sink; raises std::runtime_error for any
 // failure of the transfer, the sink or the TLS checks, and for a status other than 2xx.
-void CurlFetch(
-    const std::string &url, const std::string &userAgent, const std::string &caFile, TBodySink sink)
+void FetchBody(const std::string &url, const std::string &userAgent, const std::string &caFile,
+    const HttpBodySink &sink)
 {
-    CurlHandle curl(curl_easy_init());
-    if (!curl)
-        throw std::runtime_error("libcurl could not be initialised");
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
+    HttpRequest request;
+    request.url = url;
+    request.userAgent = userAgent;
+    request.caFile = caFile;
     // The window waits for the answer: a dead server must not hold it for long.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+    request.connectTimeout = std::chrono::seconds(5);
     // A server that takes the connection and then says nothing must not hold it either.
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToSink);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK)
-        throw std::runtime_error(url + ": " + (*errorText ? errorText : curl_easy_strerror(rc)));
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
-        throw std::runtime_error(url + ": HTTP status " + std::to_string(status));
+    request.totalTimeout = std::chrono::seconds(10);
+    request.lowSpeedBytes = 1;
+    request.lowSpeedTime = std::chrono::seconds(30);
+    const HttpResult result = HttpGet(request, sink);
+    if (!result.ok)
+        throw std::runtime_error(url + ": " + result.error);
 }
 
 // Fetches url into path; a failed fetch leaves no file there.
@@ -87,7 +46,7 @@ bool FetchToFile(const std::string &url, const std::string &path, const std::str
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out)
             return false;
-        CurlFetch(url, DirectClientUserAgent, caFile, [&](const char *data, std::size_t size) {
+        FetchBody(url, DirectClientUserAgent, caFile, [&](const char *data, std::size_t size) {
             return static_cast<bool>(out.write(data, static_cast<std::streamsize>(size)));
         });
         out.close();
@@ -209,7 +168,7 @@ TCurlHttpClient::TCurlHttpClient(std::string caFile)
 std::string TCurlHttpClient::Get(const std::string &url, const std::string &userAgent)
 {
     std::string body;
-    CurlFetch(url, userAgent, FCaFile, [&](const char *data, std::size_t size) {
+    FetchBody(url, userAgent, FCaFile, [&](const char *data, std::size_t size) {
         body.append(data, size);
         return true;
     });

@@ -62,9 +62,9 @@ private:
     std::string FCaFile;
 };
 
-// The direct client on libcurl. Both libcurl users verify certificates and host names
-// against the system's trusted certificates (or caFile when given) and require TLS 1.2 or
-// later; redirects are followed between http and https addresses only.
+// The direct client on libcurl. Both go through the shared HTTP client, which verifies
+// certificates and host names against the system's trusted certificates (or caFile when
+// given), requires TLS 1.2 or later and follows redirects between http and https only.
 class TCurlHttpClient : public TDirectHttpClient
 {
 public:

@@ -1,29 +1,12 @@
 // Fetches a schema document that has no installed copy from its remote address.
 #include "schema_fetch.h"
 
-#include <curl/curl.h>
+#include "http_client.h"
 
 namespace {
 
-struct CurlEasy
-{
-    CURL *handle = curl_easy_init();
-    ~CurlEasy()
-    {
-        if (handle)
-            curl_easy_cleanup(handle);
-    }
-};
-
-std::size_t AppendBody(char *data, std::size_t size, std::size_t count, void *target)
-{
-    auto *body = static_cast<std::string *>(target);
-    constexpr std::size_t MaxSchemaSize = 64u << 20;
-    if (body->size() + size * count > MaxSchemaSize)
-        return 0;
-    body->append(data, size * count);
-    return size * count;
-}
+// A schema document larger than this is refused: no schema of the installed sets comes near.
+constexpr std::uint64_t MaxSchemaMegabytes = 64;
 
 } // namespace
 
@@ -37,27 +20,23 @@ SchemaFetchResult FetchSchemaDocument(
         result.failure = "the time allowed for fetching schemas has run out";
         return result;
     }
-    CurlEasy curl;
-    if (!curl.handle) {
-        result.failure = "no network client";
-        return result;
-    }
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl.handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(curl.handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl.handle, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl.handle, CURLOPT_WRITEDATA, &result.body);
-    const CURLcode rc = curl_easy_perform(curl.handle);
-    if (rc == CURLE_OK) {
+    HttpRequest request;
+    request.url = address;
+    request.maxRedirects = 5;
+    request.totalTimeout = left;
+    request.maxBodyBytes = MaxSchemaMegabytes << 20;
+    const HttpResult fetched = HttpGet(request, [&result](const char *data, std::size_t size) {
+        result.body.append(data, size);
+        return true;
+    });
+    if (fetched.ok) {
         result.ok = true;
         return result;
     }
     result.body.clear();
-    result.failure = *error ? error : curl_easy_strerror(rc);
+    result.body.shrink_to_fit();
+    result.failure = fetched.bodyTooLarge ? "the schema document is larger than the limit of "
+            + std::to_string(MaxSchemaMegabytes) + " MB"
+                                          : fetched.error;
     return result;
 }

@@ -5,8 +5,6 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <curl/curl.h>
-
 #include <atomic>
 
 namespace xc = XERCES_CPP_NAMESPACE;
@@ -21,7 +19,6 @@ XercesSession::XercesSession()
 {
     try {
         xc::XMLPlatformUtils::Initialize();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         FOk = true;
         if (SessionCount++ == 0)
             OpenProcessGrammars();
@@ -35,7 +32,6 @@ XercesSession::~XercesSession()
     if (FOk) {
         if (--SessionCount == 0)
             CloseProcessGrammars();
-        curl_global_cleanup();
         xc::XMLPlatformUtils::Terminate();
     }
 }

@@ -5,6 +5,8 @@ Serves the files of --root. Besides:
   /slow/<path>   the file at <path>, after --delay seconds
   /agent         the request's User-Agent as the body
   /error/<path>  status 500 with an HTML page
+  /redirect?to=<address>  status 302 to the address (percent-encoded)
+  /endless       status 200 and a body that never ends
 With --tls FOLDER it makes a self-signed certificate for 127.0.0.1 there (openssl) and
 speaks HTTPS. Prints "PORT <n>" once it listens; stops on SIGTERM.
 """
@@ -17,6 +19,7 @@ import ssl
 import subprocess
 import sys
 import time
+import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -27,6 +30,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.answer(200, self.headers.get("User-Agent", "").encode())
         if self.path.startswith("/error/"):
             return self.answer(500, b"<html><body>Internal Server Error</body></html>\r\n")
+        if self.path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(self.path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/xml")
+            self.end_headers()
+            block = b"<!-- endless -->" * 4096
+            try:
+                while True:
+                    self.wfile.write(block)
+            except OSError:
+                return
         if self.path.startswith("/slow/"):
             time.sleep(self.delay)
             self.path = self.path[len("/slow"):]
