@@ -49,16 +49,6 @@
 
 namespace {
 
-QString Msg(const char *key, const char *polish)
-{
-    return QString::fromStdString(TranslateMsg(key, polish));
-}
-
-QString Q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 // While a validation runs, the window takes no command: user input is swallowed, except
 // for the Cancel button, Escape (which cancels) and scrolling.
 class TBusyInputFilter : public QObject
@@ -247,7 +237,7 @@ TBrimwickFrmMain::~TBrimwickFrmMain()
 void TBrimwickFrmMain::FormCreate()
 {
     setAcceptDrops(true);
-    SchemasPath = Q(SchemasPathFor(CommonDocumentsFolder()));
+    SchemasPath = QString::fromStdString(SchemasPathFor(CommonDocumentsFolder()));
 }
 
 void TBrimwickFrmMain::FormDestroy()
@@ -278,14 +268,14 @@ void TBrimwickFrmMain::FormShow()
 {
     LanguageName = ReadLanguageName(filepath::ProgramDir());
     RunInterfaceLanguageStep(this);
-    SetApplicationTitle(Q(AppNameVer()));
+    SetApplicationTitle(QString::fromStdString(AppNameVer()));
     setWindowTitle(ApplicationTitle());
 
     if (FCommandLine.isEmpty()) {
         Memo1->Clear();
-        Memo1->AddLine(Q(AppNameVer()));
+        Memo1->AddLine(QString::fromStdString(AppNameVer()));
         Memo1->AddLine(QString());
-        Memo1->AddLine(Q(text::Format(
+        Memo1->AddLine(QString::fromStdString(text::Format(
             TranslateMsg("msgDropOrClick", "Upuść plik tutaj lub kliknij przycisk \"%s\""),
             {ButtonOpenFile->Caption().toStdString()})));
         return;
@@ -302,11 +292,12 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     const std::string schemasPath = SchemasPath.toStdString();
     const StagingDecision decision = DecideStaging(path, schemasPath, LanguageName);
     if (decision.warnMissingSchemas)
-        MessageDlg(this, Q(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(
+            this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
 
     Memo1->Clear();
     Memo1->AddLine(Path);
-    Memo1->AddLine(Q(ValidationProgressLine()));
+    Memo1->AddLine(QString::fromStdString(ValidationProgressLine()));
     Memo1->repaint();
 
     ValidationOptions options;
@@ -314,7 +305,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     options.schemasPath = schemasPath;
     TRunOutput output = ValidateInBackground(Path, options);
     if (output.cancelled) {
-        Memo1->AddLine(Msg("msgValidationCancelled", "Walidacja przerwana."));
+        Memo1->AddLine(TranslateMsgQ("msgValidationCancelled", "Walidacja przerwana."));
         return;
     }
     if (output.error)
@@ -351,7 +342,7 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
                 } else {
                     const std::string report
                         = ComposeReport(file, BuildFindings(result), result.Valid());
-                    output.report = TMemo::PrepareDocument(Q(report), gui);
+                    output.report = TMemo::PrepareDocument(QString::fromStdString(report), gui);
                 }
             } catch (...) {
                 output.error = std::current_exception();
@@ -452,7 +443,7 @@ void TBrimwickFrmMain::ButtonOpenFileClick()
 void TBrimwickFrmMain::OpenXmlFile()
 {
     OpenDialog1->SetFilter(
-        "XML, GML|*.xml;*.gml|" + Msg("All files", "Wszystkie pliki") + " (*.*)|*.*");
+        "XML, GML|*.xml;*.gml|" + TranslateMsgQ("All files", "Wszystkie pliki") + " (*.*)|*.*");
     if (OpenDialog1->Execute())
         XmlOpen(OpenDialog1->FileName());
 }
@@ -503,8 +494,9 @@ void TBrimwickFrmMain::FindDialog1Find()
     FSelPos = FindInReport(report, findText, FindDialog1->MatchCase(), FSelPos);
     if (FSelPos == 0) {
         MessageDlg(FindDialog1,
-            Q(text::Format(TranslateMsg("msgTextNotFound", "Nie znaleziono \"%s\"."),
-                {findText.toStdString()})),
+            QString::fromStdString(
+                text::Format(TranslateMsg("msgTextNotFound", "Nie znaleziono \"%s\"."),
+                    {findText.toStdString()})),
             TMsgDlgType::mtInformation, mbOK);
         return;
     }

@@ -8,15 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QString Msg(const char *key, const char *polish)
-{
-    return QString::fromStdString(TranslateMsg(key, polish));
-}
-
-} // namespace
-
 TFindDialog::TFindDialog(const QString &name, QWidget *parent)
     : QDialog(parent)
     , FLabel(new QLabel(this))
@@ -81,10 +72,10 @@ void TFindDialog::showEvent(QShowEvent *event)
 {
     // Texts follow the interface language chosen after the dialog was created.
     if (windowTitle().isEmpty())
-        setWindowTitle(Msg("msgFindTitle", "Znajdowanie"));
-    FLabel->setText(Msg("msgFindWhat", "Znajdź:"));
-    FMatchCase->setText(Msg("msgMatchCase", "Uwzględniaj wielkość liter"));
-    FFindButton->setText(Msg("msgFindNext", "Znajdź następny"));
-    FCancelButton->setText(Msg("msgFindCancel", "Anuluj"));
+        setWindowTitle(TranslateMsgQ("msgFindTitle", "Znajdowanie"));
+    FLabel->setText(TranslateMsgQ("msgFindWhat", "Znajdź:"));
+    FMatchCase->setText(TranslateMsgQ("msgMatchCase", "Uwzględniaj wielkość liter"));
+    FFindButton->setText(TranslateMsgQ("msgFindNext", "Znajdź następny"));
+    FCancelButton->setText(TranslateMsgQ("msgFindCancel", "Anuluj"));
     QDialog::showEvent(event);
 }

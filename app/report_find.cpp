@@ -1,14 +1,16 @@
 #include "report_find.h"
 
+#include "text.h"
+
+namespace {
+
+// Folding only ASCII letters keeps every character, so positions stay those of the text.
 QString AsciiUpperCase(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return out;
+    return QString::fromStdString(text::AsciiUpper(text.toStdString()));
 }
+
+} // namespace
 
 qsizetype FindInReport(
     const QString &reportText, const QString &findText, bool matchCase, qsizetype selPos)

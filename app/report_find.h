@@ -8,6 +8,3 @@
 // matchCase only the ASCII letters a to z are folded to upper case.
 qsizetype FindInReport(
     const QString &reportText, const QString &findText, bool matchCase, qsizetype selPos);
-
-// Upper case of the ASCII letters only; every other character stays as it is.
-QString AsciiUpperCase(const QString &text);

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -80,37 +79,9 @@ std::pair<std::int64_t, std::int64_t> IntegerRange(const QMetaType &type)
     }
 }
 
-// Whole decimal number with an optional sign, or hexadecimal after "$" or "0x".
-std::optional<std::int64_t> ToInteger(const std::string &value)
-{
-    std::string_view digits = value;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    int base = 10;
-    if (text::StartsWith(digits, "$")) {
-        base = 16;
-        digits.remove_prefix(1);
-    } else if (text::StartsWith(digits, "0x") || text::StartsWith(digits, "0X")) {
-        base = 16;
-        digits.remove_prefix(2);
-    }
-    if (digits.empty() || digits.front() == '-' || digits.front() == '+')
-        return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const char *end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, magnitude, base);
-    if (ec != std::errc() || ptr != end || magnitude > (std::uint64_t {1} << 32))
-        return std::nullopt;
-    const auto number = static_cast<std::int64_t>(magnitude);
-    return negative ? -number : number;
-}
-
 bool WriteInteger(QObject &object, const QMetaProperty &property, const std::string &value)
 {
-    const std::optional<std::int64_t> number = ToInteger(value);
+    const std::optional<std::int64_t> number = text::ParseInteger(value);
     if (!number)
         return false;
     const auto [low, high] = IntegerRange(property.metaType());
@@ -289,4 +260,9 @@ std::string TranslateMsg(const std::string &key, const std::string &defaultText)
     if (result.empty())
         result = text::StartsWith(key, "msg") ? key.substr(3) : key;
     return result;
+}
+
+QString TranslateMsgQ(const std::string &key, const std::string &defaultText)
+{
+    return QString::fromStdString(TranslateMsg(key, defaultText));
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -92,3 +93,5 @@ bool SelectLanguageFile(const std::string &programDir, const std::string &langua
 // Message lookup by key with its built-in Polish default; an empty result gives the key
 // less a leading "msg".
 std::string TranslateMsg(const std::string &key, const std::string &defaultText);
+// TranslateMsg for texts shown in widgets.
+QString TranslateMsgQ(const std::string &key, const std::string &defaultText);

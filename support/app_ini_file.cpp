@@ -6,8 +6,9 @@
 #include "text.h"
 #include "utils.h"
 
-#include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 std::unique_ptr<TSettingsFile> SettingsIni;
@@ -18,32 +19,6 @@ std::string &ExecutablePathStorage()
 {
     static std::string path;
     return path;
-}
-
-bool ParseInteger(const std::string &value, int &result)
-{
-    const std::string s = text::Trim(value);
-    const char *begin = s.data();
-    const char *end = s.data() + s.size();
-    int base = 10;
-    bool negative = false;
-    if (begin != end && (*begin == '-' || *begin == '+'))
-        negative = *begin++ == '-';
-    if (begin != end && *begin == '$') {
-        base = 16;
-        ++begin;
-    } else if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-        base = 16;
-        begin += 2;
-    }
-    if (begin == end)
-        return false;
-    const auto [ptr, ec] = std::from_chars(begin, end, result, base);
-    if (ec != std::errc() || ptr != end)
-        return false;
-    if (negative)
-        result = -result;
-    return true;
 }
 
 // Copies an older settings file forward without overwriting. A failed copy leaves no
@@ -73,9 +48,13 @@ std::string TSettingsFile::ReadString(
 bool TSettingsFile::ReadBool(
     const std::string &section, const std::string &key, bool defaultValue) const
 {
-    int value = 0;
-    const auto text = IniFile::Load(FFileName).Read(section, key);
-    return text && ParseInteger(*text, value) ? value != 0 : defaultValue;
+    const auto value = IniFile::Load(FFileName).Read(section, key);
+    const auto number = value ? text::ParseInteger(text::Trim(*value)) : std::nullopt;
+    // An integer setting is 32 bits wide; a larger number is no setting at all.
+    if (!number || *number < std::numeric_limits<std::int32_t>::min()
+        || *number > std::numeric_limits<std::int32_t>::max())
+        return defaultValue;
+    return *number != 0;
 }
 
 void TSettingsFile::WriteString(

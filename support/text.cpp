@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -45,6 +46,34 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
         pos += to.size();
     }
     return s;
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view s)
+{
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (StartsWith(s, "$")) {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (StartsWith(s, "0x") || StartsWith(s, "0X")) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    // from_chars takes no '+' and, for an unsigned type, no '-': a second sign fails here.
+    std::uint64_t magnitude = 0;
+    const char *end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, magnitude, base);
+    if (s.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    constexpr std::uint64_t Largest = std::uint64_t {1} << 63;
+    if (magnitude > Largest - (negative ? 0 : 1))
+        return std::nullopt;
+    return negative ? static_cast<std::int64_t>(0 - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,10 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 std::string Trim(std::string_view s);
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
 bool StartsWith(std::string_view s, std::string_view prefix);
+// An integer as settings and language files write it: an optional sign, then decimal digits
+// or, after "$" or "0x", hexadecimal ones. Nothing may surround it; nullopt when it is not
+// such a number or does not fit.
+std::optional<std::int64_t> ParseInteger(std::string_view s);
 
 bool IsValidUtf8(std::string_view s);
 // Decodes text in the named character set to UTF-8; malformed input yields U+FFFD.

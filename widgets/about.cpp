@@ -89,7 +89,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 void TAboutBox::FormShow()
 {
     TranslateApplicationWindows();
-    SetCaption(QString::fromStdString(TranslateMsg("About...", "O programie...")));
+    SetCaption(TranslateMsgQ("About...", "O programie..."));
     ProductName->SetCaption(QString::fromStdString(AppNameVer()));
     Copyright->SetCaption(QStringLiteral("\u00A9%1 %2")
                               .arg(AppReleaseDate.Year, 4, 10, QLatin1Char('0'))

@@ -38,8 +38,7 @@ void DeriveMenuCaptions(QWidget &mainWindow)
         Caption(Component(mainWindow, "ButtonOpenFile")) + more);
     SetCaption(Component(mainWindow, "MenuItemSaveReport"),
         Caption(Component(mainWindow, "ButtonSaveReport")) + more);
-    SetCaption(Component(mainWindow, "MenuItemAbout"),
-        QString::fromStdString(TranslateMsg("About...", "O programie...")));
+    SetCaption(Component(mainWindow, "MenuItemAbout"), TranslateMsgQ("About...", "O programie..."));
 }
 
 } // namespace

@@ -29,9 +29,7 @@ void TRUrllabel::SetMailSubject(const QString &value)
         FMailSubject = value;
         return;
     }
-    MessageDlg(this,
-        QString::fromStdString(
-            TranslateMsg("msgMustBeOnlyOnMailType", "Must be only on MAIL type")),
+    MessageDlg(this, TranslateMsgQ("msgMustBeOnlyOnMailType", "Must be only on MAIL type"),
         TMsgDlgType::mtCustom, mbOK);
 }
 
