@@ -20,6 +20,22 @@ constexpr std::array<std::string_view, 3> Markers2021 = {
 constexpr std::string_view Marker2015 = "urn:gugik:specyfikacje:gmlas:modelPodstawowy:1.0";
 constexpr int MaxLines = 40;
 
+// Subfolder of the schemas folder that holds a set; empty for ssNone.
+std::string SchemaSetFolderName(TSchemaSet set)
+{
+    switch (set) {
+    case ss2015:
+        return "MapaZas2015";
+    case ss2021:
+        return "MapaZas2021";
+    case ss2015And2021:
+        return "MapaZas2015+2021";
+    case ssNone:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 TSchemaSet DetectSchemaSet(const std::string &path)
@@ -69,21 +85,6 @@ bool FolderHasXsd(const std::string &folder)
             return true;
     }
     return false;
-}
-
-std::string SchemaSetFolderName(TSchemaSet set)
-{
-    switch (set) {
-    case ss2015:
-        return "MapaZas2015";
-    case ss2021:
-        return "MapaZas2021";
-    case ss2015And2021:
-        return "MapaZas2015+2021";
-    case ssNone:
-        break;
-    }
-    return {};
 }
 
 StagingDecision DecideStaging(

@@ -10,8 +10,6 @@ enum TSchemaSet { ssNone = 0, ss2015 = 2, ss2021 = 3, ss2015And2021 = -3 };
 TSchemaSet DetectSchemaSet(const std::string &path);
 // True when the folder exists and directly holds a file ending in ".xsd" in any letter case.
 bool FolderHasXsd(const std::string &folder);
-// Subfolder of the schemas folder that holds a set; empty for ssNone.
-std::string SchemaSetFolderName(TSchemaSet set);
 
 struct StagingDecision
 {
