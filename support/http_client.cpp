@@ -57,7 +57,12 @@ std::size_t WriteBody(char *data, std::size_t size, std::size_t count, void *tar
         return 0;
     }
     transfer.received += bytes;
-    return transfer.sink(data, bytes) ? bytes : 0;
+    // No exception may pass through libcurl's C frames: a sink that throws stops the transfer.
+    try {
+        return transfer.sink(data, bytes) ? bytes : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 } // namespace
