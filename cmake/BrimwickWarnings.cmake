@@ -1,0 +1,27 @@
+# Compiler warnings for the project's own libraries and programs; with BRIMWICK_WERROR they
+# stop the build. Imported targets (Qt, Xerces, GoogleTest) get none.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(BRIMWICK_WARNING_FLAGS -Wall -Wextra -Wpedantic)
+  set(BRIMWICK_WERROR_FLAG -Werror)
+elseif(MSVC)
+  set(BRIMWICK_WARNING_FLAGS /W4)
+  set(BRIMWICK_WERROR_FLAG /WX)
+endif()
+
+# Puts the warning flags on every library and program defined in dir and the folders below.
+function(brimwick_add_warnings dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${target} PRIVATE ${BRIMWICK_WARNING_FLAGS})
+      if(BRIMWICK_WERROR)
+        target_compile_options(${target} PRIVATE ${BRIMWICK_WERROR_FLAG})
+      endif()
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    brimwick_add_warnings(${folder})
+  endforeach()
+endfunction()
