@@ -63,3 +63,8 @@ void SetDlgResourcesPolish()
 {
     CurrentTexts.store(&PolishTexts);
 }
+
+void ResetDlgResources()
+{
+    CurrentTexts.store(&EnglishTexts);
+}

@@ -29,3 +29,5 @@ const std::string &DlgText(TDlgText which);
 
 // Replaces the seventeen dialog texts with their Polish texts for the rest of the run.
 void SetDlgResourcesPolish();
+// Back to the English texts of the start, for a run that begins anew (tests do).
+void ResetDlgResources();

@@ -1,5 +1,6 @@
 #include "lang.h"
 
+#include "dlg_resources.h"
 #include "file_path.h"
 #include "ini_file.h"
 #include "text.h"
@@ -96,6 +97,15 @@ bool WriteInteger(QObject &object, const QMetaProperty &property, const std::str
 TLanguage::TLanguage(QObject *owner)
     : QObject(owner)
 {
+}
+
+void TLanguage::Reset()
+{
+    FLanguageFile.clear();
+    FProperties.clear();
+    // A temporary string: GCC 12 warns wrongly (-Wrestrict) when a literal is assigned here.
+    FSeparator = std::string(";");
+    FWindowSource = nullptr;
 }
 
 void TLanguage::SetSeparator(const std::string &value)
@@ -252,6 +262,13 @@ bool SelectLanguageFile(const std::string &programDir, const std::string &langua
         return false;
     AppLanguage.SetLanguageFile(path);
     return true;
+}
+
+void ResetLanguageState()
+{
+    AppLanguage.Reset();
+    LanguageName.clear();
+    ResetDlgResources();
 }
 
 std::string TranslateMsg(const std::string &key, const std::string &defaultText)

@@ -43,6 +43,10 @@ public:
     // the named children of the application object (enough for windowless programs).
     void SetWindowSource(TWindowSource source) { FWindowSource = std::move(source); }
 
+    // Back to the state after construction: no language file, nothing read, separator ";",
+    // no window source.
+    void Reset();
+
     // Applies the "Translations" section of LanguageFile to the windows open now. Entries
     // naming a missing window, component or property, and values that do not fit the
     // property, are skipped; it never reports an error.
@@ -89,6 +93,10 @@ std::string LanguageFilePath(const std::string &programDir, const std::string &l
 // Makes the language file of languageName in programDir the current one of AppLanguage when
 // it exists; returns whether it does. Messages then come from that file.
 bool SelectLanguageFile(const std::string &programDir, const std::string &languageName);
+
+// Back to the language state of the start: AppLanguage reset, LanguageName empty, English
+// dialog texts. Lets one process run the program's start more than once, as tests do.
+void ResetLanguageState();
 
 // Message lookup by key with its built-in Polish default; an empty result gives the key
 // less a leading "msg".

@@ -1,6 +1,8 @@
 // GoogleTest entry for tests that run the parser.
 #include "xerces_session.h"
 
+#include "language_reset.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
 {
     std::setlocale(LC_ALL, "C.UTF-8");
     ::testing::InitGoogleTest(&argc, argv);
+    ResetLanguageBeforeEachTest();
     XercesSession parser;
     return RUN_ALL_TESTS();
 }

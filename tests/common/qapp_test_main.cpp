@@ -1,4 +1,6 @@
 // GoogleTest entry for tests that need widgets.
+#include "language_reset.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ResetLanguageBeforeEachTest();
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     QApplication application(argc, argv);

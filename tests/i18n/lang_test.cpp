@@ -375,7 +375,6 @@ TEST_F(MessageTest, SelectLanguageFileNeedsTheFileBesideTheProgram)
 
 TEST(DialogTexts, EnglishUntilPolishIsSetCloseStaysEnglish)
 {
-    // Each test runs in its own process, so the switch below does not leak into others.
     const std::pair<TDlgText, const char *> english[] = {
         {TDlgText::Warning, "Warning"},
         {TDlgText::Error, "Error"},

@@ -1,3 +1,6 @@
+// GoogleTest entry for the translation engine's tests.
+#include "language_reset.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,6 +9,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ResetLanguageBeforeEachTest();
     QCoreApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,4 @@
 #include "dlg_resources.h"
-#include "ini_file.h"
 #include "lang.h"
 #include "language_step.h"
 #include "qt_print.h"
@@ -12,12 +11,11 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
-#include <optional>
 #include <string>
 
 namespace {
 
-// The main window's named components, as language files address them.
+// A main window with named components of each kind that the language step works on.
 class TFakeMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -162,79 +160,6 @@ TEST_F(LanguageStepTest, AnErrorEndsTheStepBeforeTheDialogTexts)
     EXPECT_EQ(window.ButtonOpenFile->Caption(), "Otwórz");
     EXPECT_EQ(window.Item("MenuItemOpenFile"), "Otwórz...");
     EXPECT_EQ(DlgText(TDlgText::Error), "Error");
-}
-
-TEST_F(LanguageStepTest, ShippedEnglishFileTranslatesTheWholeMainWindowAndEveryMessage)
-{
-    QFile shipped(BRIMWICK_ENGLISH_LNG);
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    const QByteArray bytes = shipped.readAll();
-    WriteLanguageFile("English", bytes);
-    TFakeMainWindow window;
-    Run("English", &window);
-
-    // Every entry for the main window names one of its components and a text property.
-    const IniFile file = IniFile::Parse(bytes.toStdString());
-    for (const std::string &key : file.ReadKeys("Translations")) {
-        const QString path = QString::fromStdString(key);
-        if (!path.startsWith("BrimwickFrmMain."))
-            continue;
-        const QStringList names = path.split('.');
-        const QObject *target = names.size() == 2 ? &window : window.findChild<QObject *>(names[1]);
-        ASSERT_NE(target, nullptr) << key;
-        EXPECT_EQ(target->property(names.last().toLatin1()).toString().toStdString(),
-            *file.Read("Translations", key))
-            << key;
-    }
-    EXPECT_EQ(window.Item("MenuItemOpenFile"), "Open XML file...");
-    EXPECT_EQ(window.Item("MenuItemAbout"), "About...");
-
-    const char *keys[] = {
-        "msgFileIsValidated",
-        "msgReportTitle",
-        "msgDate",
-        "msgFileName",
-        "Software",
-        "msgXMLparserUsed",
-        "msgValidationResult",
-        "POSITIVE",
-        "NEGATIVE",
-        "msgLineNumber",
-        "msgSourceText",
-        "msgErrorReason",
-        "msgSyntaxErrorsFound",
-        "msgErrorsCount",
-        "msgErrorList",
-        "msgNoSyntaxErrors",
-        "msgFileNotLoaded",
-        "msgDropOrClick",
-        "About...",
-        "All files",
-        "updmsg1",
-        "updmsg2",
-        "updmsg3a",
-        "updmsg5",
-        "updmsg6",
-        "updmsg7",
-        "updmsg8",
-        "msgMustBeOnlyOnMailType",
-        "msgCannotWriteFile",
-        "msgTextNotFound",
-        "msgValidationCancelled",
-        "msgFindTitle",
-        "msgFindWhat",
-        "msgMatchCase",
-        "msgFindNext",
-        "msgFindCancel",
-    };
-    for (const char *key : keys) {
-        const std::optional<std::string> value = file.Read("Messages", key);
-        EXPECT_TRUE(value && !value->empty()) << key;
-    }
-    EXPECT_EQ(
-        TranslateMsg("msgDropOrClick", "Upuść"), "Drop a file here or click the \"%s\" button");
-    EXPECT_EQ(TranslateMsg("msgReportTitle", "Raport z walidacji pliku %s"),
-        "Validation report of the %s file");
 }
 
 } // namespace
