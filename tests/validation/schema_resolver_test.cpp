@@ -1,0 +1,91 @@
+// How a schema reference resolves: the installed copy named by the catalog, the installed
+// schema of the namespace, or the location as it stands.
+#include "schema_resolver.h"
+#include "test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_helpers::TempDir;
+
+namespace {
+
+struct ResolveCase
+{
+    const char *name;
+    std::string location;
+    std::string ns;
+    std::string base;
+    std::string expected; // "@" stands for the schemas folder
+    bool remote;
+};
+
+TEST(SchemaResolver, CatalogThenNamespaceThenLocation)
+{
+    TempDir schemas;
+    schemas.Write("catalog.xml",
+        "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+        "  <uri name=\"http://example.org/s/a.xsd\" uri=\"copies/a.xsd\"/>\n"
+        "  <rewriteURI uriStartString=\"http://example.org/set/\" rewritePrefix=\"set/\"/>\n"
+        "  <uri name=\"urn:example:ns\" uri=\"ns/ns.xsd\"/>\n"
+        "</catalog>\n");
+    schemas.Write("copies/a.xsd", "<schema/>");
+    schemas.Write("set/b.xsd", "<schema/>");
+    schemas.Write("ns/ns.xsd", "<schema/>");
+    schemas.Write("ns/other.xsd", "<schema/>");
+    const std::string root = schemas.Path() + "/";
+    const std::string doc = "/data/plans/doc.gml";
+
+    const ResolveCase cases[] = {
+        // The catalog: an absolute address, also one reached from a remote base.
+        {"address", "http://example.org/s/a.xsd", "", doc, "@copies/a.xsd", false},
+        {"rewritten address", "http://example.org/set/b.xsd", "urn:example:ns", doc, "@set/b.xsd",
+            false},
+        {"relative to a remote base", "b.xsd", "", "http://example.org/set/main.xsd", "@set/b.xsd",
+            false},
+        // The namespace: no location at all, or a file of the installed set that is missing.
+        {"namespace only", "", "urn:example:ns", doc, "@ns/ns.xsd", false},
+        {"unknown namespace only", "", "urn:example:none", doc, "", false},
+        {"missing installed file", "gone.xsd", "urn:example:ns", root + "ns/ns.xsd", "@ns/ns.xsd",
+            false},
+        {"present installed file", "other.xsd", "urn:example:ns", root + "ns/ns.xsd",
+            "@ns/other.xsd", false},
+        // The location as it stands: a local file beside the base, or a remote address.
+        {"missing file outside the set", "gone.xsd", "urn:example:ns", doc, "/data/plans/gone.xsd",
+            false},
+        {"relative", "../x/s.xsd", "", doc, "/data/x/s.xsd", false},
+        {"remote without a copy", "http://example.org/other.xsd", "urn:example:ns", doc,
+            "http://example.org/other.xsd", true},
+    };
+
+    ValidationOptions options;
+    options.schemasPath = root;
+    std::vector<ValidationIssue> issues;
+    const SchemaResolver resolver(options, doc, issues);
+    for (const ResolveCase &c : cases) {
+        const SchemaResolver::Resolution found = resolver.Resolve(c.location, c.ns, c.base);
+        std::string expected = c.expected;
+        if (!expected.empty() && expected.front() == '@')
+            expected = root + expected.substr(1);
+        EXPECT_EQ(found.location, expected) << c.name;
+        EXPECT_EQ(found.remote, c.remote) << c.name;
+    }
+    EXPECT_TRUE(issues.empty());
+}
+
+TEST(SchemaResolver, WithoutSchemasFolderOnlyTheLocationCounts)
+{
+    ValidationOptions options;
+    std::vector<ValidationIssue> issues;
+    const SchemaResolver resolver(options, "/data/doc.gml", issues);
+    EXPECT_EQ(resolver.Resolve("", "urn:example:ns", "/data/doc.gml").location, "");
+    EXPECT_EQ(resolver.Resolve("s.xsd", "urn:example:ns", "/data/doc.gml").location, "/data/s.xsd");
+    const SchemaResolver::Resolution remote
+        = resolver.Resolve("http://example.org/s/a.xsd", "", "/data/doc.gml");
+    EXPECT_EQ(remote.location, "http://example.org/s/a.xsd");
+    EXPECT_TRUE(remote.remote);
+}
+
+} // namespace
