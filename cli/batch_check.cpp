@@ -25,6 +25,8 @@ struct Slot
     bool done = false; // guarded by the batch's lock
     RunOutcome outcome;
     bool warnMissingSchemas = false;
+    std::string stagingPath;
+    double seconds = 0;
     std::string failure;
 };
 
@@ -65,10 +67,25 @@ void Validate(Slot &slot, const BatchSettings &settings)
         const ValidationPlan plan
             = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
         slot.warnMissingSchemas = plan.warnMissingSchemas;
+        slot.stagingPath = plan.stagingPath;
+        const auto start = std::chrono::steady_clock::now();
         slot.outcome = RunValidation(plan, &slot.progress);
+        slot.seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } catch (const std::exception &e) {
         slot.failure = e.what();
     }
+}
+
+// The installed schema set a file was validated among: the folder of the schemas folder that
+// its staging path lies in; empty when it was validated in its own folder.
+std::string SchemaSetOf(const std::string &stagingPath, const std::string &schemasPath)
+{
+    if (stagingPath.empty() || !text::StartsWith(stagingPath, schemasPath))
+        return {};
+    const std::string inside = stagingPath.substr(schemasPath.size());
+    const std::size_t slash = inside.find('/');
+    return slash == std::string::npos ? std::string() : inside.substr(0, slash);
 }
 
 // Draws the progress line on a terminal and clears it before other output.
@@ -150,6 +167,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
     std::size_t taken = 0; // reports the printer has taken, under lock
     const auto start = std::chrono::steady_clock::now();
     ProgressDisplay progress(err, settings.progress && !settings.quiet);
+    const std::unique_ptr<ResultWriter> writer
+        = MakeResultWriter(settings.format, settings.schemasPath, out);
     {
         std::vector<std::jthread> workers;
         const std::size_t count = std::min<std::size_t>(std::max(1u, settings.jobs), items.size());
@@ -208,7 +227,11 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             }
             const bool valid = slot->outcome.valid;
             ++(valid ? outcome.valid : outcome.invalid);
-            if (settings.quiet) {
+            if (writer) {
+                writer->File(CheckedFile {slot->path, valid, &slot->outcome.result,
+                    slot->stagingPath.empty() ? slot->path : slot->stagingPath,
+                    SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds});
+            } else if (settings.quiet) {
                 out << text::ToLocaleCharset(QuietResultLine(slot->path, valid)) << '\n';
             } else {
                 if (!first)
@@ -222,7 +245,10 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
         }
     }
     progress.Clear();
-    if (settings.summary) {
+    if (writer) {
+        writer->End(outcome.valid, outcome.invalid,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    } else if (settings.summary) {
         if (!settings.quiet)
             out << '\n';
         out << text::ToLocaleCharset(BatchSummaryLine(outcome.valid, outcome.invalid)) << '\n';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result_writer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -14,6 +16,7 @@ struct BatchSettings
     bool quiet = false; // only the result line of each file
     bool summary = false; // end with the count of valid and invalid files
     bool progress = false; // progress line on err once the work takes over a second
+    OutputFormat format = OutputFormat::Text; // reports, or a format that tools read
 };
 
 struct BatchOutcome
@@ -23,8 +26,8 @@ struct BatchOutcome
     std::size_t failed = 0; // no report could be composed
 };
 
-// Validates files side by side and prints their reports to out in the order given, each as
-// soon as it and those before it are done.
+// Validates files side by side and prints their reports (or results in the format asked for)
+// to out in the order given, each as soon as it and those before it are done.
 BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
     std::ostream &out, std::ostream &err);
 

@@ -1,19 +1,19 @@
 #include "check_command.h"
 
 #include "batch_check.h"
+#include "check_targets.h"
 #include "file_path.h"
 #include "lang.h"
+#include "shard.h"
 #include "shfolders.h"
 #include "text.h"
 #include "validation_run.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <clocale>
-#include <filesystem>
+#include <fstream>
 #include <iostream>
-#include <thread>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -43,9 +43,37 @@ const char *const Usage
       "the other files are still validated).\n"
       "\n"
       "Options:\n"
-      "  -j, --jobs N  validate up to N files at a time (default: one per processor)\n"
-      "  -q, --quiet   print only the result line of each file and the last count\n"
-      "  -h, --help    show this help and exit\n";
+      "  -j, --jobs N         validate up to N files at a time (default: one per\n"
+      "                       processor)\n"
+      "  -q, --quiet          print only the result line of each file and the last count\n"
+      "      --format FORMAT  text: the reports (default); gnu: FILE:LINE:COLUMN:\n"
+      "                       error: REASON per finding and a result line per file;\n"
+      "                       json: one JSON document; junit: JUnit XML\n"
+      "      --shard K/N      check only the K-th of N shares of the files, chosen by a\n"
+      "                       stable hash of each path relative to the folder named\n"
+      "      --files-from FILE\n"
+      "                       also check the files listed in FILE, one a line (- for\n"
+      "                       standard input)\n"
+      "  -h, --help           show this help and exit\n";
+
+// True when arg is the option of that long name (alone or as "--name=VALUE") or short name.
+bool IsOption(const std::string &arg, std::string_view longName, std::string_view shortName = {})
+{
+    return arg == longName || (!shortName.empty() && arg == shortName)
+        || (text::StartsWith(arg, longName) && arg.size() > longName.size()
+            && arg[longName.size()] == '=');
+}
+
+// The value of the option at args[i]: after its "=", or the next argument, which it takes.
+std::optional<std::string> OptionValue(const std::vector<std::string> &args, std::size_t &i)
+{
+    const std::string &arg = args[i];
+    if (text::StartsWith(arg, "--") && arg.find('=') != std::string::npos)
+        return arg.substr(arg.find('=') + 1);
+    if (i + 1 < args.size())
+        return args[++i];
+    return std::nullopt;
+}
 
 bool ParseJobs(const std::string &value, unsigned &jobs)
 {
@@ -59,47 +87,6 @@ bool ParseJobs(const std::string &value, unsigned &jobs)
 
 } // namespace
 
-std::vector<std::string> FilesToCheck(
-    const std::vector<std::string> &args, std::ostream &err, bool &missing, bool &folderNamed)
-{
-    std::vector<std::string> files;
-    for (const std::string &arg : args) {
-        std::error_code ec;
-        const std::filesystem::path path = std::filesystem::absolute(arg, ec).lexically_normal();
-        if (!ec && std::filesystem::is_directory(path, ec)) {
-            folderNamed = true;
-            std::vector<std::string> found;
-            std::filesystem::recursive_directory_iterator it(
-                path, std::filesystem::directory_options::skip_permission_denied, ec);
-            for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
-                 it.increment(ec)) {
-                std::error_code typeError;
-                if (!it->is_regular_file(typeError))
-                    continue;
-                std::string ext = it->path().extension().string();
-                std::transform(ext.begin(), ext.end(), ext.begin(),
-                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                if (ext == ".gml" || ext == ".xml")
-                    found.push_back(it->path().string());
-            }
-            if (ec) {
-                err << "brimwick-check: " << arg << ": " << ec.message() << '\n';
-                missing = true;
-            }
-            std::sort(found.begin(), found.end());
-            files.insert(files.end(), found.begin(), found.end());
-            continue;
-        }
-        if (ec || !filepath::FileExists(path.string())) {
-            err << "brimwick-check: " << arg << ": no such file\n";
-            missing = true;
-            continue;
-        }
-        files.push_back(path.string());
-    }
-    return files;
-}
-
 int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settings,
     std::ostream &out, std::ostream &err)
 {
@@ -109,6 +96,12 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     batch.languageName = settings.languageName;
     batch.jobs = settings.jobs;
     batch.progress = settings.progress;
+    std::optional<Shard> shard;
+    bool listed = false;
+    const auto usageError = [&](const std::string &message) {
+        err << "brimwick-check: " << message << '\n' << Usage;
+        return static_cast<int>(CheckExit::UsageOrMissing);
+    };
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
@@ -121,30 +114,52 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             endOfOptions = true;
         } else if (arg == "-q" || arg == "--quiet") {
             batch.quiet = true;
-        } else if (arg == "-j" || arg == "--jobs" || text::StartsWith(arg, "--jobs=")) {
-            std::string value;
-            if (arg.size() > 6 && arg[6] == '=')
-                value = arg.substr(7);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            if (!ParseJobs(value, batch.jobs)) {
-                err << "brimwick-check: --jobs needs a number from 1 to 1024\n" << Usage;
+        } else if (IsOption(arg, "--jobs", "-j")) {
+            const auto value = OptionValue(args, i);
+            if (!value || !ParseJobs(*value, batch.jobs))
+                return usageError("--jobs needs a number from 1 to 1024");
+        } else if (IsOption(arg, "--format")) {
+            const auto value = OptionValue(args, i);
+            const auto format = value ? ParseOutputFormat(*value) : std::nullopt;
+            if (!format)
+                return usageError("--format needs text, gnu, json or junit");
+            batch.format = *format;
+        } else if (IsOption(arg, "--shard")) {
+            const auto value = OptionValue(args, i);
+            shard = value ? ParseShard(*value) : std::nullopt;
+            if (!shard)
+                return usageError("--shard needs K/N, two numbers with 1 <= K <= N");
+        } else if (IsOption(arg, "--files-from")) {
+            const auto value = OptionValue(args, i);
+            if (!value)
+                return usageError("--files-from needs a file, or - for standard input");
+            std::ifstream file;
+            if (*value != "-")
+                file.open(*value);
+            std::istream *list = *value == "-" ? settings.input : &file;
+            if (!list || !*list) {
+                err << "brimwick-check: " << *value << ": cannot read the list of files\n";
                 return static_cast<int>(CheckExit::UsageOrMissing);
             }
+            const std::vector<std::string> names = ReadNameList(*list);
+            named.insert(named.end(), names.begin(), names.end());
+            listed = true;
         } else {
-            err << "brimwick-check: unknown option '" << arg << "'\n" << Usage;
-            return static_cast<int>(CheckExit::UsageOrMissing);
+            return usageError("unknown option '" + arg + "'");
         }
     }
-    if (named.empty()) {
-        err << "brimwick-check: no file named\n" << Usage;
-        return static_cast<int>(CheckExit::UsageOrMissing);
-    }
+    if (named.empty() && !listed)
+        return usageError("no file named");
 
     bool missing = false;
     bool folderNamed = false;
-    const std::vector<std::string> files = FilesToCheck(named, err, missing, folderNamed);
-    batch.summary = files.size() > 1 || folderNamed || batch.quiet;
+    const std::vector<CheckTarget> targets = FilesToCheck(named, err, missing, folderNamed);
+    batch.summary = targets.size() > 1 || folderNamed || listed || batch.quiet;
+    std::vector<std::string> files;
+    for (const CheckTarget &target : targets) {
+        if (!shard || ShareOf(target.key, shard->count) == shard->index)
+            files.push_back(target.path);
+    }
     const BatchOutcome outcome = CheckBatch(files, batch, out, err);
     if (missing || outcome.failed > 0)
         return static_cast<int>(CheckExit::UsageOrMissing);
@@ -161,6 +176,7 @@ int RunCheckCommand(int argc, char **argv)
     settings.schemasPath = SchemasPathFor(CommonDocumentsFolder());
     settings.languageName = LanguageName;
     settings.progress = ::isatty(STDERR_FILENO) == 1;
+    settings.input = &std::cin;
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return CheckFiles(args, settings, std::cout, std::cerr);

@@ -16,18 +16,13 @@ struct CheckSettings
     // Files validated at a time unless --jobs says otherwise.
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool progress = false; // show a progress line on the error stream (a terminal)
+    std::istream *input = nullptr; // standard input, read by --files-from -
 };
 
 // Validates the named files and folders and prints their reports; arguments as on the command
 // line (without the program name). Returns the exit status.
 int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settings,
     std::ostream &out, std::ostream &err);
-
-// The files that the named files and folders stand for, in order: a folder gives its files
-// ending in .gml or .xml (any letter case) and those of its subfolders, sorted by path. A name
-// that does not exist is reported on err and sets missing.
-std::vector<std::string> FilesToCheck(
-    const std::vector<std::string> &names, std::ostream &err, bool &missing, bool &folderNamed);
 
 // Entry of the brimwick-check program: locale, parser, language, then CheckFiles.
 int RunCheckCommand(int argc, char **argv);

@@ -14,13 +14,13 @@ const char *const MissingSchemasWarning
 
 namespace {
 
-// Validates FileName and gives the findings section of its report and whether it is valid.
-// Never raises: every problem ends in the findings.
+// Validates FileName and gives the findings section of its report and whether it is valid,
+// keeping the issues in result. Never raises: every problem ends in the findings.
 void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-    const ValidationOptions &options)
+    const ValidationOptions &options, ValidationResult &result)
 {
     Valid = false;
-    const ValidationResult result = ValidateFile(FileName, options);
+    result = ValidateFile(FileName, options);
     Findings = BuildFindings(result);
     Valid = result.Valid();
 }
@@ -63,10 +63,11 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     }
     std::string findings;
     bool valid = false;
-    ValidateXmlFile(plan.path, findings, valid, options);
     RunOutcome outcome;
+    ValidateXmlFile(plan.path, findings, valid, options, outcome.result);
     if (progress && progress->cancel.load()) {
         outcome.cancelled = true;
+        outcome.result = {};
         return outcome;
     }
     outcome.valid = valid;

@@ -1,6 +1,7 @@
 // The one road by which the window and the terminal validate a file and get its report.
 #pragma once
 
+#include "validator.h"
 #include "xerces_session.h"
 
 #include <atomic>
@@ -32,6 +33,8 @@ struct RunOutcome
     std::string report; // CR LF line breaks
     bool valid = false;
     bool cancelled = false;
+    // The issues behind the report, for the terminal's formats that tools read.
+    ValidationResult result;
 };
 
 // First step, on the thread that shows the run: the staging decision. Reads only the file's

@@ -1,47 +1,8 @@
 #include "batch_check.h"
-#include "check_command.h"
-#include "test_helpers.h"
+#include "check_run.h"
+#include "check_targets.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-using testing_helpers::TempDir;
-
-namespace {
-
-// Writes a copy of a sample file into the folder and gives its path.
-std::string CopySample(const TempDir &dir, const std::string &sample, const std::string &name)
-{
-    std::ifstream in(std::string(BRIMWICK_TEST_SAMPLES) + sample, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return dir.Write(name, bytes.str());
-}
-
-struct CheckRun
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CheckRun Check(std::vector<std::string> args)
-{
-    CheckSettings settings;
-    settings.schemasPath = BRIMWICK_TEST_SCHEMAS;
-    settings.languageName = "Polski";
-    std::ostringstream out, err;
-    const int status = CheckFiles(args, settings, out, err);
-    // The date line differs from run to run.
-    return {status, std::regex_replace(out.str(), std::regex("\nData: [^\n]*"), "\nData: -"),
-        err.str()};
-}
-
-} // namespace
 
 TEST(CheckCommandTest, FoldersGiveTheirGmlAndXmlFilesRecursivelyInNameOrder)
 {
@@ -57,7 +18,14 @@ TEST(CheckCommandTest, FoldersGiveTheirGmlAndXmlFilesRecursivelyInNameOrder)
     bool missing = false, folderNamed = false;
     const auto files = FilesToCheck(
         {dir.Path() + "/set", single, dir.Path() + "/absent.gml"}, err, missing, folderNamed);
-    EXPECT_EQ(files, (std::vector<std::string> {a, b, c, single}));
+    std::vector<std::string> paths, keys;
+    for (const CheckTarget &file : files) {
+        paths.push_back(file.path);
+        keys.push_back(file.key);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string> {a, b, c, single}));
+    // Files of a folder are known by their path inside it, a file named itself by its name.
+    EXPECT_EQ(keys, (std::vector<std::string> {"a.gml", "b.XML", "sub/c.Gml", single}));
     EXPECT_TRUE(missing);
     EXPECT_TRUE(folderNamed);
     EXPECT_NE(err.str().find("absent.gml: no such file"), std::string::npos);

@@ -1,0 +1,23 @@
+// The files that a command line names: its files, the files of its folders, and list files.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct CheckTarget
+{
+    std::string path; // absolute
+    // Name under which the file is shared out: its path relative to the folder named, or the
+    // name as given for a file named itself, so that it is the same on every machine.
+    std::string key;
+};
+
+// The files that the named files and folders stand for, in order: a folder gives its files
+// ending in .gml or .xml (any letter case) and those of its subfolders, sorted by path. A name
+// that does not exist is reported on err and sets missing.
+std::vector<CheckTarget> FilesToCheck(
+    const std::vector<std::string> &names, std::ostream &err, bool &missing, bool &folderNamed);
+
+// The names in a list, one a line; a CR before the LF is dropped and empty lines are skipped.
+std::vector<std::string> ReadNameList(std::istream &in);

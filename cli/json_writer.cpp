@@ -1,0 +1,85 @@
+// The results of a run as one JSON document, written a file at a time.
+#include "json_writer.h"
+
+#include "app_identity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Text that is not UTF-8 (a line of a file in another encoding) is written with U+FFFD.
+std::string Dump(const json &value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+const char *StatusName(ValidationStatus status)
+{
+    switch (status) {
+    case ValidationStatus::ParserUnavailable:
+        return "parserUnavailable";
+    case ValidationStatus::FileNotLoaded:
+        return "fileNotLoaded";
+    case ValidationStatus::Cancelled:
+        return "cancelled";
+    case ValidationStatus::Completed:
+        break;
+    }
+    return "completed";
+}
+
+const char *SeverityName(ValidationIssue::Severity severity)
+{
+    switch (severity) {
+    case ValidationIssue::Severity::Warning:
+        return "warning";
+    case ValidationIssue::Severity::Fatal:
+        return "fatal";
+    case ValidationIssue::Severity::Error:
+        break;
+    }
+    return "error";
+}
+
+} // namespace
+
+JsonWriter::JsonWriter(const std::string &schemasPath, std::ostream &out)
+    : FOut(out)
+{
+    // The document is framed here so that each file is written as soon as it is done.
+    FOut << "{\"software\":" << Dump(AppNameVer()) << ",\"schemasFolder\":" << Dump(schemasPath)
+         << ",\"files\":[";
+}
+
+void JsonWriter::File(const CheckedFile &file)
+{
+    const ValidationResult &result = *file.result;
+    json findings = json::array();
+    if (result.status != ValidationStatus::Completed) {
+        findings.push_back({{"file", file.path}, {"line", 0}, {"column", 0}, {"severity", "fatal"},
+            {"reason", StatusText(result)}, {"source", ""}});
+    }
+    for (const ValidationIssue &issue : result.issues) {
+        findings.push_back({{"file", IssueFile(file, issue)}, {"line", issue.line},
+            {"column", issue.column}, {"severity", SeverityName(issue.severity)},
+            {"reason", issue.reason}, {"source", issue.sourceText}});
+    }
+    const json entry
+        = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
+            {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
+            {"seconds", file.seconds}, {"findings", std::move(findings)}};
+    FOut << (FFirst ? "\n" : ",\n") << Dump(entry);
+    FFirst = false;
+    FOut.flush();
+}
+
+void JsonWriter::End(std::size_t valid, std::size_t invalid, double seconds)
+{
+    FOut << "\n],\"valid\":" << valid << ",\"invalid\":" << invalid
+         << ",\"seconds\":" << Dump(seconds) << "}\n";
+    FOut.flush();
+}

@@ -1,0 +1,66 @@
+// Choice of the output format and what the formats share.
+#include "result_writer.h"
+
+#include "gnu_writer.h"
+#include "json_writer.h"
+#include "junit_writer.h"
+#include "report.h"
+#include "schema_catalog.h"
+#include "text.h"
+
+std::optional<OutputFormat> ParseOutputFormat(std::string_view name)
+{
+    if (name == "text")
+        return OutputFormat::Text;
+    if (name == "gnu")
+        return OutputFormat::Gnu;
+    if (name == "json")
+        return OutputFormat::Json;
+    if (name == "junit")
+        return OutputFormat::Junit;
+    return std::nullopt;
+}
+
+std::unique_ptr<ResultWriter> MakeResultWriter(
+    OutputFormat format, const std::string &schemasPath, std::ostream &out)
+{
+    switch (format) {
+    case OutputFormat::Gnu:
+        return std::make_unique<GnuWriter>(out);
+    case OutputFormat::Json:
+        return std::make_unique<JsonWriter>(schemasPath, out);
+    case OutputFormat::Junit:
+        return std::make_unique<JunitWriter>(out);
+    case OutputFormat::Text:
+        break;
+    }
+    return nullptr;
+}
+
+std::string IssueFile(const CheckedFile &file, const ValidationIssue &issue)
+{
+    if (issue.systemId.empty() || issue.systemId == file.documentSystemId
+        || issue.systemId == file.path)
+        return file.path;
+    if (text::StartsWith(issue.systemId, "file://"))
+        return ResolveReference(issue.systemId, {});
+    return issue.systemId;
+}
+
+std::string StatusText(const ValidationResult &result)
+{
+    return result.status == ValidationStatus::Completed ? std::string() : BuildFindings(result);
+}
+
+const char *SeverityWord(ValidationIssue::Severity severity)
+{
+    switch (severity) {
+    case ValidationIssue::Severity::Warning:
+        return "warning";
+    case ValidationIssue::Severity::Fatal:
+        return "fatal error";
+    case ValidationIssue::Severity::Error:
+        break;
+    }
+    return "error";
+}

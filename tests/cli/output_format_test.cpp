@@ -1,0 +1,148 @@
+// The formats of brimwick-check's results agree with its reports, and tools can read them.
+#include "check_run.h"
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Finding
+{
+    std::string file;
+    std::int64_t line;
+    std::string reason;
+    bool operator==(const Finding &) const = default;
+};
+
+// Findings of each file as its text report lists them (line and reason of each block).
+std::map<std::string, std::vector<Finding>> FindingsOfReports(
+    const std::vector<std::string> &files, const std::string &reports)
+{
+    std::map<std::string, std::vector<Finding>> found;
+    const std::regex block(
+        "Numer wiersza: (\\d+)\nTekst źródłowy: \n[^\n]*\nPrzyczyna błędu: ([^\n]*)");
+    std::size_t from = 0;
+    for (const std::string &file : files) {
+        const std::string name = "Nazwa pliku: " + file.substr(file.rfind('/') + 1) + "\n";
+        const std::size_t start = reports.find(name, from);
+        const std::size_t end = reports.find("--------------------------", start);
+        const std::string report = reports.substr(start, end - start);
+        std::vector<Finding> &list = found[file];
+        for (std::sregex_iterator it(report.begin(), report.end(), block), last; it != last; ++it)
+            list.push_back({file, std::stoll((*it)[1]), (*it)[2]});
+        from = end;
+    }
+    return found;
+}
+
+class OutputFormatTest : public ::testing::Test
+{
+protected:
+    TempDir FDir;
+    const std::vector<std::string> FFiles = {
+        CopySample(FDir, "egib-2021-errors.gml", "1-errors.gml"),
+        CopySample(FDir, "not-well-formed.xml", "2-broken.xml"),
+        CopySample(FDir, "egib-2021-valid.gml", "3-valid.gml"),
+        FDir.Write("4-control.xml", "<a>x\x01y</a>\n"),
+    };
+    CheckRun Run(const std::string &format)
+    {
+        std::vector<std::string> args = {"--format", format};
+        args.insert(args.end(), FFiles.begin(), FFiles.end());
+        return Check(args);
+    }
+};
+
+} // namespace
+
+TEST_F(OutputFormatTest, TextIsTheDefaultReportAndEveryFormatKeepsTheExitStatus)
+{
+    const CheckRun plain = Check(FFiles);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(Run("text").out, plain.out);
+    for (const char *format : {"gnu", "json", "junit"})
+        EXPECT_EQ(Run(format).status, plain.status) << format;
+    EXPECT_EQ(Check({"--format", "json", FFiles[2]}).status, 0);
+    const CheckRun missing = Check({"--format", "json", FDir.Path() + "/absent.gml", FFiles[2]});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(nlohmann::json::accept(missing.out)) << missing.out;
+    for (const char *bad : {"xml", "JSON", ""})
+        EXPECT_EQ(Check({"--format", bad, FFiles[2]}).status, 2) << bad;
+}
+
+TEST_F(OutputFormatTest, JsonAndGnuListTheFindingsOfTheReports)
+{
+    const auto expected = FindingsOfReports(FFiles, Check(FFiles).out);
+    ASSERT_EQ(expected.at(FFiles[0]).size(), 2u);
+
+    const nlohmann::json run = nlohmann::json::parse(Run("json").out);
+    EXPECT_EQ(run["schemasFolder"], BRIMWICK_TEST_SCHEMAS);
+    EXPECT_EQ(run["valid"], 1);
+    EXPECT_EQ(run["invalid"], 3);
+    EXPECT_GE(run["seconds"].get<double>(), 0.0);
+    ASSERT_EQ(run["files"].size(), FFiles.size());
+    std::map<std::string, std::vector<Finding>> fromJson;
+    for (std::size_t i = 0; i < FFiles.size(); ++i) {
+        const auto &file = run["files"][i];
+        EXPECT_EQ(file["path"], FFiles[i]);
+        EXPECT_EQ(file["valid"], i == 2);
+        EXPECT_EQ(file["status"], "completed");
+        std::vector<Finding> &list = fromJson[FFiles[i]];
+        for (const auto &f : file["findings"]) {
+            list.push_back({f["file"], f["line"], f["reason"]});
+            EXPECT_GT(f["column"].get<int>(), 0);
+        }
+    }
+    EXPECT_EQ(fromJson, expected);
+    const auto &first = run["files"][0];
+    EXPECT_EQ(first["schemaSet"], "MapaZas2021");
+    EXPECT_EQ(first["findings"][0]["severity"], "error");
+    EXPECT_EQ(first["findings"][0]["source"],
+        "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
+    EXPECT_EQ(run["files"][1]["findings"][0]["severity"], "fatal");
+    EXPECT_EQ(run["files"][3]["findings"][0]["source"], "<a>x\x01y</a>");
+
+    // gnu: FILE:LINE:COLUMN: SEVERITY: REASON per finding, then the file's result line.
+    const std::regex finding("(/[^:]+):(\\d+):(\\d+): (error|fatal error|warning): (.*)");
+    std::map<std::string, std::vector<Finding>> fromGnu;
+    std::vector<std::string> results;
+    std::istringstream lines(Run("gnu").out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, finding))
+            fromGnu[m[1]].push_back({m[1], std::stoll(m[2]), m[5]});
+        else
+            results.push_back(line);
+    }
+    fromGnu[FFiles[2]];
+    EXPECT_EQ(fromGnu, expected);
+    EXPECT_EQ(results,
+        (std::vector<std::string> {FFiles[0] + ": Wynik walidacji: NEGATYWNY",
+            FFiles[1] + ": Wynik walidacji: NEGATYWNY", FFiles[2] + ": Wynik walidacji: POZYTYWNY",
+            FFiles[3] + ": Wynik walidacji: NEGATYWNY"}));
+}
+
+TEST_F(OutputFormatTest, JunitHasATestCaseForEachFileAndAFailureForEachInvalidOne)
+{
+    const std::string out = Run("junit").out;
+    QXmlStreamReader xml(QString::fromStdString(out));
+    std::vector<std::string> cases;
+    std::string failures;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"testcase")
+            cases.push_back(xml.attributes().value("name").toString().toStdString());
+        if (xml.isStartElement() && xml.name() == u"failure")
+            failures += cases.back() + ": " + xml.readElementText().toStdString() + "\n";
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << out;
+    EXPECT_EQ(cases, FFiles);
+    for (const auto &[file, findings] : FindingsOfReports(FFiles, Check(FFiles).out)) {
+        for (const Finding &f : findings)
+            EXPECT_NE(failures.find(f.reason), std::string::npos) << f.reason;
+    }
+    EXPECT_EQ(failures.find(FFiles[2] + ":"), std::string::npos);
+    EXPECT_NE(failures.find(FFiles[3] + ":"), std::string::npos);
+}
