@@ -44,6 +44,14 @@ contents)
         usr/share/man/man1/brimwick.1.gz
         usr/share/man/man1/brimwick-check.1.gz
     )
+    # The icon in every size it is drawn in.
+    icons=$2/app/resources/icons
+    [ -f "$icons/brimwick.svg" ] && expected+=(usr/share/icons/hicolor/scalable/apps/brimwick.svg)
+    for png in "$icons"/*/brimwick.png; do
+        [ -f "$png" ] || continue
+        size=$(basename "$(dirname "$png")")
+        expected+=("usr/share/icons/hicolor/${size}x${size}/apps/brimwick.png")
+    done
     for path in "${expected[@]}"; do
         [ -f "$root/$path" ] || fail "missing /$path"
     done
