@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,16 +79,22 @@ std::string IconvName(const std::string &encoding, const Layout &layout)
     return encoding;
 }
 
-// One requested line being collected: the bytes of a window of at most
-// MaxSourceTextLength characters that ends at the column plus half the window.
-struct Collector
+// Requests on one line that show the same characters: those whose window ends at the same
+// character of the line.
+struct Window
 {
-    SourceLineRequest *request;
-    std::size_t limit; // characters of the line to take at most
-    std::string bytes; // the characters kept
-    std::size_t kept = 0; // how many characters bytes holds
-    bool taking = false; // the last character started was kept
+    std::size_t limit; // last character of the line shown
+    std::size_t first; // the requests, [first, last) of the sorted list
+    std::size_t last;
 };
+
+// Character of a window's end: the column plus half the window, and never before the end of
+// the first full window.
+std::size_t WindowLimit(const SourceLineRequest &request)
+{
+    const auto column = static_cast<std::size_t>(std::max<std::int64_t>(request.column, 1));
+    return std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength);
+}
 
 // Removes the first n characters of text whose characters are single code units of the
 // given size, or UTF-8 sequences when utf8 is set.
@@ -104,6 +111,76 @@ void DropLeadingChars(std::string &bytes, std::size_t n, bool utf8, std::size_t 
             ++cut;
     }
     bytes.erase(0, cut);
+}
+
+// The last characters of the line read so far, between one and two windows of them: every
+// character is kept once, however many requests look at it.
+class LineTail
+{
+public:
+    LineTail(bool utf8, std::size_t unit)
+        : FUtf8(utf8)
+        , FUnit(unit)
+    {
+    }
+    void Clear()
+    {
+        FBytes.clear();
+        FChars = 0;
+    }
+    void Append(std::string_view codeUnit, bool startsChar)
+    {
+        if (startsChar && ++FChars > 2 * MaxSourceTextLength) {
+            DropLeadingChars(FBytes, FChars - 1 - MaxSourceTextLength, FUtf8, FUnit);
+            FChars = MaxSourceTextLength + 1;
+        }
+        FBytes.append(codeUnit);
+    }
+    // The bytes of the last window's worth of characters.
+    std::string_view Shown() const
+    {
+        if (FChars <= MaxSourceTextLength)
+            return FBytes;
+        std::size_t drop = FChars - MaxSourceTextLength;
+        if (!FUtf8)
+            return std::string_view(FBytes).substr(drop * FUnit);
+        std::size_t cut = 0;
+        for (; drop > 0 && cut < FBytes.size(); --drop) {
+            ++cut;
+            while (cut < FBytes.size() && (static_cast<unsigned char>(FBytes[cut]) & 0xC0) == 0x80)
+                ++cut;
+        }
+        return std::string_view(FBytes).substr(cut);
+    }
+
+private:
+    bool FUtf8;
+    std::size_t FUnit;
+    std::string FBytes;
+    std::size_t FChars = 0;
+};
+
+std::uint32_t CodeUnitAt(const char *p, const Layout &layout)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    if (layout.unit == 1)
+        return u[0];
+    if (layout.unit == 2)
+        return layout.bigEndian ? (u[0] << 8 | u[1]) : (u[1] << 8 | u[0]);
+    return layout.bigEndian ? (std::uint32_t(u[0]) << 24 | u[1] << 16 | u[2] << 8 | u[3])
+                            : (std::uint32_t(u[3]) << 24 | u[2] << 16 | u[1] << 8 | u[0]);
+}
+
+// Whether the start of a file is that of an XML document: after the byte-order mark and any
+// blanks and line breaks comes '<'.
+bool StartsLikeXml(std::string_view head, const Layout &layout)
+{
+    for (std::size_t i = layout.skip; i + layout.unit <= head.size(); i += layout.unit) {
+        const std::uint32_t cu = CodeUnitAt(head.data() + i, layout);
+        if (cu != ' ' && cu != '\t' && cu != '\r' && cu != '\n')
+            return cu == '<';
+    }
+    return false;
 }
 
 } // namespace
@@ -128,28 +205,41 @@ std::string DetectXmlEncoding(std::string_view head)
     return declared.empty() ? "UTF-8" : declared;
 }
 
-bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests)
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests,
+    const SourceLineOptions &options)
 {
     if (requests.empty())
         return true;
-    std::stable_sort(requests.begin(), requests.end(),
-        [](const auto *a, const auto *b) { return a->line < b->line; });
-    FdCloser file {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    std::stable_sort(requests.begin(), requests.end(), [](const auto *a, const auto *b) {
+        return a->line < b->line || (a->line == b->line && a->column < b->column);
+    });
+    // Opened without waiting, so that a FIFO cannot block; anything but a regular file is
+    // left alone.
+    FdCloser file {::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0)
         return false;
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // A file that grows while it is read is read only as far as it was long at the start.
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     constexpr std::size_t ChunkSize = 1 << 20;
-    std::unique_ptr<char[]> chunk(new char[ChunkSize + 8]);
+    std::unique_ptr<char[]> chunk(new char[ChunkSize]);
     std::string head;
     {
-        const ssize_t n = ::pread(file.fd, chunk.get(), 4096, 0);
+        const ssize_t n = ::pread(file.fd, chunk.get(), std::min<std::uint64_t>(4096, size), 0);
         if (n < 0)
             return false;
         head.assign(chunk.get(), static_cast<std::size_t>(n));
     }
     const std::string encoding = DetectXmlEncoding(head);
     const Layout layout = LayoutFor(encoding, head);
+    if (options.onlyXml && !StartsLikeXml(head, layout))
+        return true;
     std::string iconvName = IconvName(encoding, layout);
     try {
         text::ToUtf8("", iconvName.c_str());
@@ -160,43 +250,49 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
 
     std::int64_t line = 1;
     std::size_t lineChars = 0; // characters of the current line seen so far
-    std::size_t next = 0; // first request not yet finished
-    std::vector<Collector> active;
+    std::size_t next = 0; // first request not on an earlier line
+    std::vector<Window> windows; // of the current line, by their limits
+    std::size_t open = 0; // first window of the line not yet filled in
+    LineTail tail(layout.utf8, layout.unit);
     bool pendingCr = false;
     std::string carry; // an incomplete code unit at the end of a chunk
 
     auto startLine = [&] {
-        active.clear();
+        windows.clear();
+        open = 0;
+        tail.Clear();
+        lineChars = 0;
         while (next < requests.size() && requests[next]->line < line)
             ++next;
         for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i) {
-            const auto column
-                = static_cast<std::size_t>(std::max<std::int64_t>(requests[i]->column, 1));
-            active.push_back({requests[i],
-                std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength), {}, 0, false});
+            const std::size_t limit = WindowLimit(*requests[i]);
+            if (!windows.empty() && windows.back().limit == limit)
+                windows.back().last = i + 1;
+            else
+                windows.push_back({limit, i, i + 1});
+        }
+    };
+    // The windows that end at the last character read get the text shown.
+    auto fill = [&](std::size_t upTo) {
+        for (; open < windows.size() && windows[open].limit <= upTo; ++open) {
+            const std::string shown = text::ToUtf8(tail.Shown(), iconvName.c_str());
+            for (std::size_t i = windows[open].first; i < windows[open].last; ++i)
+                requests[i]->text = shown;
         }
     };
     auto finishLine = [&] {
-        for (Collector &c : active)
-            c.request->text = text::ToUtf8(c.bytes, iconvName.c_str());
+        fill(static_cast<std::size_t>(-1));
         ++line;
-        lineChars = 0;
         startLine();
-    };
-    auto codeUnit = [&](const char *p) -> std::uint32_t {
-        const auto *u = reinterpret_cast<const unsigned char *>(p);
-        if (layout.unit == 1)
-            return u[0];
-        if (layout.unit == 2)
-            return layout.bigEndian ? (u[0] << 8 | u[1]) : (u[1] << 8 | u[0]);
-        return layout.bigEndian ? (std::uint32_t(u[0]) << 24 | u[1] << 16 | u[2] << 8 | u[3])
-                                : (std::uint32_t(u[3]) << 24 | u[2] << 16 | u[1] << 8 | u[0]);
     };
 
     startLine();
     std::uint64_t offset = layout.skip;
-    while (next < requests.size()) {
-        const ssize_t n = ::pread(file.fd, chunk.get(), ChunkSize, static_cast<off_t>(offset));
+    while (next < requests.size() && offset < size) {
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+            return false;
+        const ssize_t n = ::pread(file.fd, chunk.get(),
+            std::min<std::uint64_t>(ChunkSize, size - offset), static_cast<off_t>(offset));
         if (n < 0)
             return false;
         if (n == 0)
@@ -213,7 +309,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
         const std::size_t whole = data.size() - data.size() % layout.unit;
         carry.assign(data.substr(whole));
         for (std::size_t i = 0; i < whole && next < requests.size(); i += layout.unit) {
-            const std::uint32_t cu = codeUnit(data.data() + i);
+            const std::uint32_t cu = CodeUnitAt(data.data() + i, layout);
             if (cu == '\n' || cu == '\r') {
                 if (cu == '\n' && pendingCr) {
                     pendingCr = false;
@@ -224,7 +320,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
                 continue;
             }
             pendingCr = false;
-            if (active.empty()) {
+            if (open == windows.size()) {
                 if (layout.unit == 1) {
                     // Skip quickly to the next line break.
                     const auto found = data.find_first_of("\r\n", i + 1);
@@ -233,28 +329,18 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
                 continue;
             }
             const bool startsChar = !layout.utf8 || (cu & 0xC0) != 0x80;
-            if (startsChar)
-                ++lineChars;
-            for (Collector &c : active) {
-                if (startsChar) {
-                    c.taking = lineChars <= c.limit;
-                    if (c.taking)
-                        ++c.kept;
-                }
-                if (!c.taking)
+            if (startsChar) {
+                fill(lineChars);
+                if (open == windows.size())
                     continue;
-                c.bytes.append(data.substr(i, layout.unit));
-                if (startsChar && c.kept > 2 * MaxSourceTextLength) {
-                    DropLeadingChars(
-                        c.bytes, c.kept - MaxSourceTextLength, layout.utf8, layout.unit);
-                    c.kept = MaxSourceTextLength;
-                }
+                ++lineChars;
             }
+            tail.Append(data.substr(i, layout.unit), startsChar);
         }
     }
-    if (!active.empty())
-        finishLine();
-    // Collected windows may still be up to twice the length: cut to the final window.
+    if (next < requests.size())
+        fill(static_cast<std::size_t>(-1));
+    // A window cut inside a character sequence may decode to more characters than it held.
     for (SourceLineRequest *r : requests) {
         const std::size_t length = text::Utf8Length(r->text);
         if (length > MaxSourceTextLength)

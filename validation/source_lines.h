@@ -1,6 +1,7 @@
 // Texts of source lines named by the parser's issues, read in one pass.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,19 @@ struct SourceLineRequest
 // Longest source text kept; a longer line is cut to this many characters around the column.
 inline constexpr std::size_t MaxSourceTextLength = 1000;
 
+struct SourceLineOptions
+{
+    // Set from another thread to stop the pass; texts not yet found stay empty.
+    const std::atomic<bool> *cancel = nullptr;
+    // Fill in nothing unless the file is an XML document: its first character other than
+    // a blank or a line break, after any byte-order mark, is '<'.
+    bool onlyXml = false;
+};
+
 // Fills in the text of the requested lines in one pass over the file, holding only the
-// requested lines. Lines end at LF, CR LF or a lone CR, as the XML parser counts them.
-// Returns false when the file cannot be read; texts already found stay filled in.
-bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests);
+// requested lines; the time taken grows with the bytes read plus the number of requests.
+// Lines end at LF, CR LF or a lone CR, as the XML parser counts them. Only a regular file is
+// opened (a device or a FIFO could block or never end). Returns false when the file cannot be
+// read or is not a regular file, or when cancelled; texts already found stay filled in.
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests,
+    const SourceLineOptions &options = {});

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using testing_helpers::TempDir;
 
 namespace {
 
-std::vector<std::string> Fetch(
-    const std::string &path, const std::vector<std::pair<int, int>> &wanted)
+std::vector<std::string> Fetch(const std::string &path,
+    const std::vector<std::pair<int, int>> &wanted, const SourceLineOptions &options = {},
+    bool read = true)
 {
     std::vector<SourceLineRequest> requests;
     for (const auto &[line, column] : wanted)
@@ -17,7 +23,7 @@ std::vector<std::string> Fetch(
     std::vector<SourceLineRequest *> pointers;
     for (auto &r : requests)
         pointers.push_back(&r);
-    EXPECT_TRUE(FetchSourceLines(path, pointers));
+    EXPECT_EQ(FetchSourceLines(path, pointers, options), read) << path;
     std::vector<std::string> texts;
     for (const auto &r : requests)
         texts.push_back(r.text);
@@ -81,6 +87,107 @@ TEST(SourceLines, LongLineIsCutAroundTheColumn)
     }
     EXPECT_EQ(texts[1], line.substr(0, texts[1].size()));
     EXPECT_EQ(texts[2], line.substr(line.size() - texts[2].size()));
+}
+
+// The characters of a line that a request at a column shows, worked out the simple way: the
+// window of MaxSourceTextLength characters ending half a window after the column.
+std::string ExpectedWindow(const std::vector<std::string> &chars, std::size_t column)
+{
+    const std::size_t end
+        = std::min(std::max(column + MaxSourceTextLength / 2, MaxSourceTextLength), chars.size());
+    const std::size_t begin = end > MaxSourceTextLength ? end - MaxSourceTextLength : 0;
+    std::string out;
+    for (std::size_t i = begin; i < end; ++i)
+        out += chars[i];
+    return out;
+}
+
+TEST(SourceLines, ManyRequestsOnOneLineEachGetTheirOwnWindow)
+{
+    TempDir dir;
+    std::vector<std::string> chars; // one UTF-8 character each, never a repeating pattern
+    for (int i = 0; i < 6000; ++i) {
+        for (char c : std::to_string(i))
+            chars.emplace_back(1, c);
+        chars.emplace_back(i % 3 == 0 ? "ż" : " ");
+    }
+    std::string line;
+    for (const auto &c : chars)
+        line += c;
+    const std::string path = dir.Write("one.xml", "<a>\n" + line + "\n<b/>");
+    // Repeated columns, columns in the first window, neighbours, and columns past the end.
+    std::vector<std::pair<int, int>> wanted;
+    for (std::size_t column : {1ul, 1ul, 2ul, 499ul, 500ul, 501ul, 502ul, 777ul, 4000ul, 4001ul,
+             4000ul, chars.size() - 1, chars.size(), chars.size() + 40})
+        wanted.emplace_back(2, static_cast<int>(column));
+    for (std::size_t column = 1; column < chars.size(); column += 97)
+        wanted.emplace_back(2, static_cast<int>(column));
+    wanted.emplace_back(3, 2);
+    const auto texts = Fetch(path, wanted);
+    for (std::size_t k = 0; k + 1 < wanted.size(); ++k)
+        EXPECT_EQ(texts[k], ExpectedWindow(chars, static_cast<std::size_t>(wanted[k].second)))
+            << "column " << wanted[k].second;
+    EXPECT_EQ(texts.back(), "<b/>");
+}
+
+TEST(SourceLines, OnlyRegularFilesAreRead)
+{
+    TempDir dir;
+    const std::string fifo = dir.Path() + "/fifo.xsd";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.Path() + "/socket.xsd";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    // None of these may block or read without end: a FIFO nobody writes, endless devices.
+    for (const std::string &path : {fifo, socketPath, std::string("/dev/zero"),
+             std::string("/dev/urandom"), dir.Path(), dir.Path() + "/missing.xml"})
+        EXPECT_EQ(Fetch(path, {{1, 1}, {2, 1}}, {}, false), (std::vector<std::string> {"", ""}));
+    ::close(fd);
+}
+
+TEST(SourceLines, CancelStopsThePass)
+{
+    TempDir dir;
+    const std::string path = dir.Write("f.xml", "<a>\n<b/>\n</a>");
+    const std::atomic<bool> cancelled {true};
+    EXPECT_EQ(
+        Fetch(path, {{1, 1}, {3, 1}}, {&cancelled}, false), (std::vector<std::string> {"", ""}));
+}
+
+TEST(SourceLines, OnlyXmlDocumentsShowTheirLinesWhenAsked)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"<a/>\nsecond", true},
+        {"  \r\n\t<?xml version='1.0'?>\nsecond", true},
+        {"\xEF\xBB\xBF\n<a/>\nsecond", true},
+        {std::string("\xFF\xFE \0<\0\n\0s\0", 10), true},
+        {std::string("\xFE\xFF\0<\0\n\0s", 8), true},
+        {"root:x:0:0:root:/root:/bin/bash\nsecond", false},
+        {"\xEF\xBB\xBFsecret\nsecond", false},
+        {"   \n\n", false},
+        {"", false},
+    };
+    TempDir dir;
+    SourceLineOptions onlyXml;
+    onlyXml.onlyXml = true;
+    for (const Case &c : cases) {
+        const std::string path = dir.Write("f", c.bytes);
+        const auto texts = Fetch(path, {{2, 1}}, onlyXml);
+        EXPECT_EQ(!texts[0].empty(), c.shown) << c.bytes;
+        // Without the option every file shows its lines.
+        if (!c.shown && c.bytes.size() > 8) {
+            EXPECT_EQ(Fetch(path, {{2, 1}})[0], "second");
+        }
+    }
 }
 
 TEST(SourceLines, EncodingDetection)
