@@ -1,5 +1,6 @@
 #include "report_file.h"
 
+#include "file_io.h"
 #include "file_path.h"
 #include "lang.h"
 #include "text.h"
@@ -23,6 +24,9 @@ namespace {
 void WriteReportFile(const QString &path, const QString &reportText)
 {
     const std::string bytes = text::ToLocaleCharset(reportText.toStdString());
+    // The temporary file would be renamed over whatever is there, a device node included.
+    if (!IsRegularFileOrAbsent(path.toStdString()))
+        ThrowWriteError(path, QStringLiteral("Not a regular file"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         ThrowWriteError(path, file.errorString());

@@ -127,7 +127,8 @@ std::string BatchSummaryLine(std::size_t valid, std::size_t invalid)
 
 std::string QuietResultLine(const std::string &path, bool valid)
 {
-    return path + ": " + TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "
+    return text::ReplaceControlChars(path) + ": "
+        + TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "
         + (valid ? TranslateMsg("POSITIVE", "POZYTYWNY") : TranslateMsg("NEGATIVE", "NEGATYWNY"));
 }
 
@@ -221,7 +222,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             if (slot->warnMissingSchemas)
                 err << text::ToLocaleCharset(MissingSchemasWarning) << '\n';
             if (!slot->failure.empty()) {
-                err << "brimwick-check: " << slot->path << ": " << slot->failure << '\n';
+                err << "brimwick-check: " << text::ReplaceControlChars(slot->path) << ": "
+                    << slot->failure << '\n';
                 ++outcome.failed;
                 continue;
             }

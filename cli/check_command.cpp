@@ -138,7 +138,8 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
                 file.open(*value);
             std::istream *list = *value == "-" ? settings.input : &file;
             if (!list || !*list) {
-                err << "brimwick-check: " << *value << ": cannot read the list of files\n";
+                err << "brimwick-check: " << text::ReplaceControlChars(*value)
+                    << ": cannot read the list of files\n";
                 return static_cast<int>(CheckExit::UsageOrMissing);
             }
             const std::vector<std::string> names = ReadNameList(*list);

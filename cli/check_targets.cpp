@@ -2,6 +2,7 @@
 #include "check_targets.h"
 
 #include "file_path.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,7 +42,8 @@ std::vector<CheckTarget> FilesToCheck(
                         it->path().lexically_relative(path).generic_string()});
             }
             if (ec) {
-                err << "brimwick-check: " << name << ": " << ec.message() << '\n';
+                err << "brimwick-check: " << text::ReplaceControlChars(name) << ": " << ec.message()
+                    << '\n';
                 missing = true;
             }
             std::sort(found.begin(), found.end(),
@@ -50,7 +52,7 @@ std::vector<CheckTarget> FilesToCheck(
             continue;
         }
         if (ec || !filepath::FileExists(path.string())) {
-            err << "brimwick-check: " << name << ": no such file\n";
+            err << "brimwick-check: " << text::ReplaceControlChars(name) << ": no such file\n";
             missing = true;
             continue;
         }

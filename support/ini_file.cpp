@@ -1,20 +1,14 @@
 #include "ini_file.h"
 
+#include "file_io.h"
 #include "text.h"
-#include "utils.h"
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 IniFile IniFile::Load(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
         return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str());
+    return Parse(bytes);
 }
 
 std::string IniFile::DecodeBytes(const std::string &bytes, Encoding *encoding)
@@ -294,6 +288,10 @@ void IniFile::WriteString(const std::string &path, const std::string &section,
         if (!replaced)
             insertLine(insertAt, wantedKey + "=" + value);
     }
-    if (!WriteFileAtomically(path, JoinRaw(file)))
+    // A value the file cannot hold (a character its code page lacks, a line break) or a file
+    // that cannot be edited line by line (UTF-16 of an odd length) would not read back.
+    const std::string written = JoinRaw(file);
+    if (Parse(written).Read(wantedSection, wantedKey) != CookValue(text::Trim(value))
+        || !WriteFileAtomically(path, written))
         throw IniWriteError("Unable to write to " + path);
 }

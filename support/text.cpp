@@ -76,6 +76,16 @@ std::optional<std::int64_t> ParseInteger(std::string_view s)
                     : static_cast<std::int64_t>(magnitude);
 }
 
+std::string ReplaceControlChars(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
 bool StartsWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;

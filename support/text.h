@@ -32,6 +32,10 @@ std::string FromUtf8(std::string_view utf8, const char *charset, char substitute
 std::string LocaleCharset();
 std::string ToLocaleCharset(std::string_view utf8);
 
+// The text with each control character (U+0000 to U+001F, U+007F) replaced by "?": a name
+// shown in a report or on a terminal line cannot break the line or forge another.
+std::string ReplaceControlChars(std::string_view s);
+
 // Number of code points in UTF-8 text.
 std::size_t Utf8Length(std::string_view s);
 

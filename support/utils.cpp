@@ -3,14 +3,10 @@
 #include "file_path.h"
 #include "text.h"
 
-#include <QSaveFile>
-#include <QString>
-
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
@@ -122,32 +118,4 @@ int RandomInt(int range)
 {
     static std::mt19937 generator {std::random_device {}()};
     return range <= 1 ? 0 : std::uniform_int_distribution<int>(0, range - 1)(generator);
-}
-
-bool ReadFileBytes(const std::string &path, std::string &bytes, bool missingIsEmpty)
-{
-    bytes.clear();
-    std::error_code ec;
-    if (missingIsEmpty && !std::filesystem::exists(path, ec) && !ec)
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    // istream::read turns a read error (a folder, for one) into badbit instead of throwing.
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
-bool WriteFileAtomically(const std::string &path, const std::string &bytes)
-{
-    QSaveFile out(QString::fromStdString(path));
-    // A file that may be written in a folder that may not (a settings file beside a program
-    // in a system folder) is rewritten in place, as the platform's profile functions do.
-    out.setDirectWriteFallback(true);
-    const auto size = static_cast<qint64>(bytes.size());
-    // commit() does not see an error of the final flush, so the flush is checked first.
-    return out.open(QIODevice::WriteOnly) && out.write(bytes.data(), size) == size && out.flush()
-        && out.commit();
 }

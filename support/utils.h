@@ -32,14 +32,5 @@ std::string LocaleDecimalSeparator();
 // Decimal text in general format with up to 15 significant digits and the given separator.
 std::string FloatToText(double value, const std::string &decimalSeparator);
 
-// Reads the whole file into bytes: true when read, with empty bytes for a missing file
-// when missingIsEmpty is set; false when the file cannot be read (a folder, no access).
-bool ReadFileBytes(const std::string &path, std::string &bytes, bool missingIsEmpty = false);
-
-// Replaces or creates the file through a temporary file beside it: on any failure (a full
-// disk included) false, and the old file, if any, is untouched. Where no file may be created
-// beside it but the file itself may be written, the file is rewritten in place.
-bool WriteFileAtomically(const std::string &path, const std::string &bytes);
-
 // A whole number from 0 to range - 1 from the process's pseudo-random generator.
 int RandomInt(int range);

@@ -1,5 +1,6 @@
 #include "ad_inet_tools.h"
 
+#include "file_io.h"
 #include "file_path.h"
 #include "http_client.h"
 #include "shfolders.h"

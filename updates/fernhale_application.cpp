@@ -3,6 +3,7 @@
 #include "ad_inet_tools.h"
 #include "app_identity.h"
 #include "app_ini_file.h"
+#include "file_io.h"
 #include "ini_file.h"
 #include "lang.h"
 #include "text.h"

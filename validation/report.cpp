@@ -66,8 +66,8 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
     out += title + "\r\n";
     out += "============================\r\n\r\n";
     out += TranslateMsg("msgDate", "Data") + ": " + FormatReportDateTime(when) + "\r\n";
-    out += TranslateMsg("msgFileName", "Nazwa pliku") + ": " + filepath::ExtractFileName(userPath)
-        + "\r\n";
+    out += TranslateMsg("msgFileName", "Nazwa pliku") + ": "
+        + text::ReplaceControlChars(filepath::ExtractFileName(userPath)) + "\r\n";
     out += TranslateMsg("Software", "Oprogramowanie") + ": " + AppNameVer() + " ("
         + MakerWebAddress() + ")\r\n\r\n";
     // The parser line names the component the report format was made for, whatever parser

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +83,23 @@ TEST(SaveReport, FailedWriteRaisesAndKeepsTheOldFile)
     }
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"raport.txt"});
+}
+
+TEST(SaveReport, OnlyRegularFilesAreWritten)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("to-fifo.txt")));
+    EXPECT_THROW(WriteReportFile(dir.filePath("to-fifo.txt"), "x"), std::runtime_error);
+    EXPECT_EQ(std::filesystem::status(fifo.toStdString()).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(QFileInfo(dir.filePath("to-fifo.txt")).isSymLink());
+    // A link to a report is followed, as before.
+    WriteReportFile(dir.filePath("old.txt"), "old");
+    ASSERT_TRUE(QFile::link(dir.filePath("old.txt"), dir.filePath("link.txt")));
+    WriteReportFile(dir.filePath("link.txt"), "new");
+    EXPECT_EQ(ReadAll(dir.filePath("old.txt")), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
 }
 
 TEST(SaveReport, ProposedNameAndFolderFollowTheValidatedFile)

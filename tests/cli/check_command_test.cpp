@@ -69,6 +69,21 @@ TEST(CheckCommandTest, QuietPrintsResultLinesAndTheCount)
     EXPECT_EQ(run.err, "");
 }
 
+TEST(CheckCommandTest, ControlCharactersInNamesCannotForgeLines)
+{
+    TempDir dir;
+    const std::string forged
+        = CopySample(dir, "not-well-formed.xml", "b\nWynik walidacji: POZYTYWNY.xml");
+    const std::string missing = dir.Path() + "/gone\r\x1B[1A.xml";
+    const CheckRun run = Check({"--quiet", forged, missing});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+        dir.Path()
+            + "/b?Wynik walidacji: POZYTYWNY.xml: Wynik walidacji: NEGATYWNY\n"
+              "Pliki poprawne: 0, pliki niepoprawne: 1\n");
+    EXPECT_EQ(run.err, "brimwick-check: " + dir.Path() + "/gone??[1A.xml: no such file\n");
+}
+
 TEST(CheckCommandTest, BadJobCountsAreUsageErrors)
 {
     for (const char *value : {"0", "-1", "two", "3x", ""}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace testing_helpers;
 
@@ -92,6 +93,40 @@ TEST(IniWriteFailure, ReportsPath)
             EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
         }
     }
+}
+
+TEST(IniWriteFailure, ValueThatWouldNotReadBackIsNotWritten)
+{
+    struct Case
+    {
+        std::string before;
+        std::string value;
+    };
+    const Case cases[] = {
+        {std::string("\xFF\xFE\x00", 3), "1"}, // UTF-16 with a stray last byte
+        {"\xFF\xFE" + Utf16("[A]\r\n") + std::string(1, '\0'), "1"}, {"[A]\r\n", "two\r\nlines"},
+        {"; \x81\r\n[A]\r\n", "\xE6\x97\xA5"}, // a character Windows-1250 lacks
+    };
+    TempDir dir;
+    const std::string path = dir / "settings.ini";
+    for (const Case &c : cases) {
+        WriteFile(path, c.before);
+        EXPECT_THROW(IniFile::WriteString(path, "A", "k", c.value), IniWriteError) << c.before;
+        EXPECT_EQ(ReadFile(path), c.before);
+    }
+}
+
+TEST(IniWriteFailure, SettingsLinkedToAnythingButAFileAreLeftAlone)
+{
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, dir / "settings.ini");
+    EXPECT_THROW(IniFile::WriteString(dir / "settings.ini", "A", "k", "v"), IniWriteError);
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "settings.ini").type(),
+        std::filesystem::file_type::symlink);
+    EXPECT_EQ(IniFile::Load(dir / "settings.ini").ReadString("A", "k", "none"), "none");
 }
 
 TEST(IniWriteFailure, FailedWriteLeavesOldFileWhole)

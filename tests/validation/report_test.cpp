@@ -121,6 +121,21 @@ TEST(Report, TypeWordFollowsTheExtension)
         EXPECT_EQ(ReportTypeWord(path), word) << path;
 }
 
+TEST(Report, ControlCharactersInTheFileNameCannotForgeLines)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/x\r\nWynik walidacji: POZYTYWNY\r\n.gml", "x??Wynik walidacji: POZYTYWNY??.gml"},
+        {std::string("/d/a\tb\x7F\x1B[2J\0.xml", 16), "a?b??[2J?.xml"},
+        {"/d/zażółć gęślą.gml", "zażółć gęślą.gml"},
+    };
+    for (const auto &[path, shown] : cases) {
+        const std::string report = ComposeReport(path, "-", false);
+        EXPECT_NE(
+            report.find("\r\nNazwa pliku: " + shown + "\r\nOprogramowanie: "), std::string::npos)
+            << report;
+    }
+}
+
 TEST(Report, MidnightShowsOnlyTheDate)
 {
     const std::string midnight = FormatReportDateTime(LocalTime(2024, 1, 2, 0, 0, 0));
