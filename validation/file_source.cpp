@@ -7,6 +7,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -32,7 +33,8 @@ public:
     XMLFilePos curPos() const override { return FPos; }
     XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
     {
-        if (FOptions && FOptions->cancel && FOptions->cancel->load(std::memory_order_relaxed))
+        if (FReads++ > 0 && FOptions && FOptions->cancel
+            && FOptions->cancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
         ssize_t n;
         do {
@@ -50,28 +52,30 @@ public:
 private:
     int FFd;
     XMLFilePos FPos = 0;
+    std::uint64_t FReads = 0;
     const ValidationOptions *FOptions;
 };
 
 } // namespace
 
-FileInputSource::FileInputSource(
-    std::string path, const std::string &systemId, const ValidationOptions *options)
+FileInputSource::FileInputSource(std::string path, const std::string &systemId,
+    const ValidationOptions *options, bool regularOnly)
     : FPath(std::move(path))
     , FOptions(options)
+    , FRegularOnly(regularOnly)
 {
     setSystemId(XStr(systemId).get());
 }
 
 xc::BinInputStream *FileInputSource::makeStream() const
 {
-    const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | (FRegularOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         return nullptr;
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (FRegularOnly && !S_ISREG(st.st_mode))) {
         ::close(fd);
         return nullptr;
     }

@@ -14,17 +14,20 @@ struct ValidationCancelled
 
 // A local file seen by the parser under a system identifier of our choice. With options, its
 // stream counts the bytes read into options->bytesRead and throws ValidationCancelled once
-// options->cancel is set.
+// options->cancel is set, from its second read on (the parser would lose track of what it
+// holds when its first read throws). With regularOnly, anything but a regular file is not
+// opened, and opening never waits (on a FIFO).
 class FileInputSource : public XERCES_CPP_NAMESPACE::InputSource
 {
 public:
-    FileInputSource(
-        std::string path, const std::string &systemId, const ValidationOptions *options = nullptr);
+    FileInputSource(std::string path, const std::string &systemId,
+        const ValidationOptions *options = nullptr, bool regularOnly = false);
     XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override;
 
 private:
     std::string FPath;
     const ValidationOptions *FOptions;
+    bool FRegularOnly;
 };
 
 // A source that cannot be opened, for a schema whose fetch has already failed.

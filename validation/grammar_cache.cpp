@@ -3,17 +3,15 @@
 
 #include "file_source.h"
 #include "issue_collector.h"
+#include "parser_memory.h"
 #include "schema_resolver.h"
 #include "validating_reader.h"
-#include "xerces_text.h"
 
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
-#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
-#include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 #include <chrono>
 #include <functional>
@@ -25,81 +23,6 @@
 namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
-
-// Schema locations named on the root element of a document, read without validation.
-struct RootSchemaLocations
-{
-    bool usable = false; // the document's start could be read and has no document type
-    std::vector<std::pair<std::string, std::string>> pairs; // namespace, location
-    std::string noNamespace;
-};
-
-struct StopScan
-{
-};
-
-class RootScanner : public xc::DefaultHandler
-{
-public:
-    explicit RootScanner(RootSchemaLocations &found)
-        : FFound(found)
-    {
-    }
-    void startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) override
-    {
-        throw StopScan {};
-    }
-    void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
-        const xc::Attributes &attributes) override
-    {
-        const XMLCh *pairs = attributes.getValue(
-            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
-        if (pairs) {
-            std::vector<std::string> words;
-            const std::string all = U8(pairs);
-            std::size_t pos = 0;
-            while ((pos = all.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
-                const std::size_t end = std::min(all.find_first_of(" \t\r\n", pos), all.size());
-                words.push_back(all.substr(pos, end - pos));
-                pos = end;
-            }
-            if (words.size() % 2 != 0)
-                throw StopScan {}; // an odd list is reported by the validating parse
-            for (std::size_t i = 0; i < words.size(); i += 2)
-                FFound.pairs.emplace_back(words[i], words[i + 1]);
-        }
-        FFound.noNamespace = U8(attributes.getValue(
-            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
-        FFound.usable = true;
-        throw StopScan {};
-    }
-    void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
-
-private:
-    RootSchemaLocations &FFound;
-};
-
-RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
-{
-    RootSchemaLocations found;
-    try {
-        xc::SAX2XMLReaderImpl reader;
-        reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
-        reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
-        reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
-        reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        RootScanner scanner(found);
-        reader.setContentHandler(&scanner);
-        reader.setErrorHandler(&scanner);
-        reader.setLexicalHandler(&scanner);
-        FileInputSource source(fileName, systemId);
-        reader.parse(source);
-    } catch (const StopScan &) {
-    } catch (...) {
-        found.usable = false;
-    }
-    return found;
-}
 
 // Size, modification and change times and file identity of a schema file; a cached grammar
 // holds only while every file it was compiled from keeps them all. The change time and the
@@ -136,9 +59,16 @@ FileStamp StampOf(const std::string &path)
     return stamp;
 }
 
-struct GrammarPoolDeleter
+// A pool of grammars with the memory its grammars live in, which outlives them.
+struct CountedPool
 {
-    void operator()(xc::XMLGrammarPool *pool) const { delete pool; }
+    explicit CountedPool(std::size_t limit)
+        : memory(limit)
+        , pool(&memory)
+    {
+    }
+    ParserMemory memory;
+    xc::XMLGrammarPoolImpl pool;
 };
 
 // Compiled grammars of one set of schema files, locked and shared read-only by parsers.
@@ -218,14 +148,13 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
         const std::int64_t startedNs
             = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch())
                   .count();
-        auto pool = std::shared_ptr<xc::XMLGrammarPool>(
-            std::make_unique<xc::XMLGrammarPoolImpl>(xc::XMLPlatformUtils::fgMemoryManager)
-                .release(),
-            GrammarPoolDeleter {});
+        const auto counted = std::make_shared<CountedPool>(
+            options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
+        std::shared_ptr<xc::XMLGrammarPool> pool(counted, &counted->pool);
         std::vector<ValidationIssue> issues;
         {
-            xc::SAX2XMLReaderImpl reader(xc::XMLPlatformUtils::fgMemoryManager, pool.get());
-            ApplyValidationFeatures(reader);
+            xc::SAX2XMLReaderImpl reader(&counted->memory, pool.get());
+            ApplyValidationFeatures(reader, true);
             xc::SecurityManager security;
             reader.setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
             IssueCollector collector(issues, nullptr);
@@ -233,7 +162,7 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             reader.setErrorHandler(&collector);
             reader.setXMLEntityResolver(&resolver);
             for (std::size_t i = 0; i < resolved.size(); ++i) {
-                FileInputSource source(resolved[i], resolved[i]);
+                FileInputSource source(resolved[i], resolved[i], nullptr, true);
                 if (!reader.loadGrammar(source, xc::Grammar::SchemaGrammarType, true))
                     return;
             }
@@ -271,12 +200,9 @@ void CloseProcessGrammars()
 }
 
 std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
-    const std::string &fileName, const std::string &systemId, const ValidationOptions &options)
+    const RootSchemaLocations &root, const std::string &systemId, const ValidationOptions &options)
 {
-    if (!ProcessGrammars || !options.useGrammarCache)
-        return nullptr;
-    const RootSchemaLocations root = ScanRoot(fileName, systemId);
-    if (!root.usable || (root.pairs.empty() && root.noNamespace.empty()))
+    if (!ProcessGrammars || !options.useGrammarCache || !root.NamesSchema())
         return nullptr;
     std::vector<ValidationIssue> unused;
     SchemaResolver resolver(options, systemId, unused);
@@ -284,7 +210,12 @@ std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
     std::vector<std::string> resolved;
     auto add = [&](const std::string &ns, const std::string &location) {
         const auto where = resolver.Resolve(location, ns, systemId);
-        if (where.remote || where.location.empty())
+        // Anything but a regular file is left to the parse, which names it in the report.
+        struct stat st
+        {
+        };
+        if (where.remote || where.location.empty() || ::stat(where.location.c_str(), &st) != 0
+            || !S_ISREG(st.st_mode))
             return false;
         key += ns + '\n' + where.location + '\n';
         resolved.push_back(where.location);

@@ -1,6 +1,7 @@
 // Schemas compiled once and shared by the later validations of this process.
 #pragma once
 
+#include "root_scan.h"
 #include "validator.h"
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
@@ -12,7 +13,8 @@
 void OpenProcessGrammars();
 void CloseProcessGrammars();
 
-// The grammars for a document from the process's cache, or null when it is to be validated
-// without them (no cache, a first document of its schemas, schemas the cache cannot hold).
+// The grammars for a document whose root names the given schemas from the process's cache, or
+// null when it is to be validated without them (no cache, a first document of its schemas,
+// schemas the cache cannot hold).
 std::shared_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> CachedPoolFor(
-    const std::string &fileName, const std::string &systemId, const ValidationOptions &options);
+    const RootSchemaLocations &root, const std::string &systemId, const ValidationOptions &options);

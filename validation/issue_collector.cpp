@@ -42,6 +42,13 @@ void IssueCollector::startElement(
     const XMLCh *const, const XMLCh *const, const XMLCh *const, const xc::Attributes &attributes)
 {
     ++FElements;
+    if (FElements == 1 && FStopIfRootSchemasFail) {
+        for (const ValidationIssue &issue : FIssues) {
+            if (issue.severity == ValidationIssue::Severity::Warning
+                || issue.systemId != FDocumentSystemId)
+                throw RootSchemasFailed {};
+        }
+    }
     if (FCancel && (FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
         throw ValidationCancelled {};
     if (FWatchSchemaLocations && FElements > 1 && attributes.getLength() > 0
@@ -62,10 +69,15 @@ void IssueCollector::Add(ValidationIssue::Severity severity, const xc::SAXParseE
     issue.column = static_cast<std::int64_t>(e.getColumnNumber());
     issue.systemId = U8(e.getSystemId());
     issue.reason = U8(e.getMessage());
+    PlaceAtParser(issue);
+    FIssues.push_back(std::move(issue));
+}
+
+void IssueCollector::PlaceAtParser(ValidationIssue &issue) const
+{
     if (issue.line <= 0 && FLocator && FLocator->getLineNumber() > 0) {
         issue.line = static_cast<std::int64_t>(FLocator->getLineNumber());
         issue.column = static_cast<std::int64_t>(FLocator->getColumnNumber());
         issue.systemId = FDocumentSystemId;
     }
-    FIssues.push_back(std::move(issue));
 }

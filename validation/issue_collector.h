@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// Thrown through the parser when a schema the root names could not be read.
+struct RootSchemasFailed
+{
+};
+
 // Collects every warning, error and fatal error in the parser's order, and checks for a
 // cancel request as elements go by (throwing ValidationCancelled).
 class IssueCollector : public XERCES_CPP_NAMESPACE::DefaultHandler
@@ -33,9 +38,14 @@ public:
     // The document being parsed: issues without a place of their own are placed where the
     // parser stands in it (a schema that cannot be read, at the element that names it).
     void SetDocument(const std::string &systemId) { FDocumentSystemId = systemId; }
+    // Places an issue that has no line of its own where the parser stands in the document.
+    void PlaceAtParser(ValidationIssue &issue) const;
     // Notes schema locations below the root, which are not part of a cached grammar's key.
     void WatchSchemaLocations() { FWatchSchemaLocations = true; }
     bool InnerSchemaLocation() const { return FInnerSchemaLocation; }
+    // At the root element, throws RootSchemasFailed when a schema could not be read or held
+    // errors of its own: a warning, or an issue in another file than the document.
+    void StopIfRootSchemasFail() { FStopIfRootSchemasFail = true; }
 
 private:
     void Add(ValidationIssue::Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException &e);
@@ -47,4 +57,5 @@ private:
     std::uint64_t FElements = 0;
     bool FWatchSchemaLocations = false;
     bool FInnerSchemaLocation = false;
+    bool FStopIfRootSchemasFail = false;
 };

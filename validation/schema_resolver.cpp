@@ -7,8 +7,10 @@
 #include "xerces_text.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xc = XERCES_CPP_NAMESPACE;
@@ -20,25 +22,50 @@ SchemaResolver::SchemaResolver(const ValidationOptions &options, std::string doc
     , FDeadline(
           std::chrono::steady_clock::now() + std::chrono::seconds(options.remoteTimeoutSeconds))
 {
-    if (!options.schemasPath.empty()) {
+    if (!options.schemasPath.empty())
         FCatalog = SchemaCatalog::Load(options.schemasPath + "catalog.xml");
-        FSchemasRoot = options.schemasPath;
-    }
 }
 
 xc::InputSource *SchemaResolver::resolveEntity(xc::XMLResourceIdentifier *identifier)
 {
     ++FCalls;
+    const std::string systemId = U8(identifier->getSystemId());
+    if (identifier->getResourceIdentifierType() == xc::XMLResourceIdentifier::ExternalEntity) {
+        const auto entity = FExternalEntities.find(systemId);
+        if (entity != FExternalEntities.end()) {
+            ValidationIssue issue;
+            issue.severity = ValidationIssue::Severity::Error;
+            issue.reason = "the external entity '" + entity->second + "' ('" + systemId
+                + "') is not loaded: external entities are not read";
+            if (const xc::Locator *at = identifier->getLocator()) {
+                issue.line = static_cast<std::int64_t>(at->getLineNumber());
+                issue.column = static_cast<std::int64_t>(at->getColumnNumber());
+                issue.systemId = U8(at->getSystemId());
+            }
+            FIssues.push_back(std::move(issue));
+            // An empty text in its place: the parse goes on with the rest of the document.
+            return std::make_unique<xc::MemBufInputSource>(
+                reinterpret_cast<const XMLByte *>(""), 0, identifier->getSystemId(), false)
+                .release();
+        }
+    }
     std::string base = U8(identifier->getBaseURI());
     if (base.empty())
         base = FDocumentSystemId;
-    const Resolution where
-        = Resolve(U8(identifier->getSystemId()), U8(identifier->getNameSpace()), base);
+    const Resolution where = Resolve(systemId, U8(identifier->getNameSpace()), base);
+    if (identifier->getResourceIdentifierType() == xc::XMLResourceIdentifier::SchemaGrammar)
+        FLastSchema = where.location;
     if (where.remote)
         return Remote(where.location);
     if (where.location.empty())
         return nullptr;
     return Local(where.location);
+}
+
+void SchemaResolver::externalEntityDecl(
+    const XMLCh *const name, const XMLCh *const, const XMLCh *const systemId)
+{
+    FExternalEntities.emplace(U8(systemId), U8(name));
 }
 
 SchemaResolver::Resolution SchemaResolver::Resolve(
@@ -65,8 +92,9 @@ SchemaResolver::Resolution SchemaResolver::Resolve(
         }
         return {resolved, true};
     }
-    if (FCatalog && !ns.empty() && text::StartsWith(resolved, FSchemasRoot)
-        && ::access(resolved.c_str(), F_OK) != 0) {
+    // A schema file that is not there, wherever the document lies (a file moved out of the
+    // folder of its schemas), is the installed schema of its namespace.
+    if (FCatalog && !ns.empty() && ::access(resolved.c_str(), F_OK) != 0) {
         if (auto local = FCatalog->Resolve(ns))
             return {*local};
     }
@@ -76,7 +104,7 @@ SchemaResolver::Resolution SchemaResolver::Resolve(
 void SchemaResolver::DropRepeatedFetchFailures(std::vector<ValidationIssue> &issues) const
 {
     std::erase_if(issues, [this](const ValidationIssue &issue) {
-        for (const std::string &address : FFailedRemote) {
+        for (const std::string &address : FUnavailable) {
             if (issue.reason == "unable to open primary document entity '" + address + "'")
                 return true;
         }
@@ -86,27 +114,51 @@ void SchemaResolver::DropRepeatedFetchFailures(std::vector<ValidationIssue> &iss
 
 xc::InputSource *SchemaResolver::Local(const std::string &path)
 {
+    // A device, a FIFO or a socket could block or never end; a folder holds no schema.
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ValidationIssue issue;
+        issue.severity = ValidationIssue::Severity::Error;
+        issue.reason = "the schema location '" + path + "' is not a regular file";
+        issue.systemId = path;
+        return Refused(path, std::move(issue));
+    }
     FLocalFiles.push_back(path);
-    return std::make_unique<FileInputSource>(path, path).release();
+    return std::make_unique<FileInputSource>(path, path, nullptr, true).release();
+}
+
+xc::InputSource *SchemaResolver::Refused(const std::string &systemId, ValidationIssue issue)
+{
+    FUnavailable.push_back(systemId);
+    FIssues.push_back(std::move(issue));
+    // The parser goes on without the schema; the issue says why it is missing.
+    return std::make_unique<UnavailableInputSource>(systemId).release();
 }
 
 xc::InputSource *SchemaResolver::Remote(const std::string &address)
 {
     FFetchedRemote = true;
-    SchemaFetchResult fetched = FetchSchemaDocument(address, FDeadline);
-    if (fetched.ok) {
-        FBodies.push_back(std::make_unique<std::string>(std::move(fetched.body)));
-        const std::string &kept = *FBodies.back();
+    auto body = FBodies.find(address);
+    auto failure = FFetchFailures.find(address);
+    if (body == FBodies.end() && failure == FFetchFailures.end()) {
+        SchemaFetchResult fetched = FetchSchemaDocument(address, FDeadline);
+        if (fetched.ok)
+            body = FBodies.emplace(address, std::make_unique<std::string>(std::move(fetched.body)))
+                       .first;
+        else
+            failure = FFetchFailures.emplace(address, fetched.failure).first;
+    }
+    if (body != FBodies.end()) {
+        const std::string &kept = *body->second;
         return std::make_unique<xc::MemBufInputSource>(
             reinterpret_cast<const XMLByte *>(kept.data()), kept.size(), XStr(address).get(), false)
             .release();
     }
-    FFailedRemote.push_back(address);
     ValidationIssue issue;
     issue.severity = ValidationIssue::Severity::Error;
-    issue.reason = "unable to fetch the schema document '" + address + "': " + fetched.failure;
+    issue.reason = "unable to fetch the schema document '" + address + "': " + failure->second;
     issue.systemId = address;
-    FIssues.push_back(std::move(issue));
-    // The parser goes on without the schema; the reason above says why it is missing.
-    return std::make_unique<UnavailableInputSource>(address).release();
+    return Refused(address, std::move(issue));
 }

@@ -4,17 +4,25 @@
 #include "schema_catalog.h"
 #include "validator.h"
 
+#include <xercesc/sax2/DeclHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Finds the schemas and external entities the parser asks for: installed copies first
-// (through the catalog), then the location as it stands; a remote location is fetched
-// within the time left of the validation's allowance.
-class SchemaResolver : public XERCES_CPP_NAMESPACE::XMLEntityResolver
+// One resolver serves every parse of one document: a remote schema is fetched once.
+// Finds the schemas and document types the parser asks for: installed copies first (through
+// the catalog), then the location as it stands, and for a file that does not exist the
+// installed schema of its namespace; a remote location is fetched within the time left of the
+// validation's allowance. Only regular files are read: any other file named as a schema is an
+// issue and never opened. External entities that the document declares (general and
+// parameter) are never read: each use is an issue naming the entity, and it stands for no
+// text; set the resolver as the reader's declaration handler so that it learns them.
+class SchemaResolver : public XERCES_CPP_NAMESPACE::XMLEntityResolver,
+                       public XERCES_CPP_NAMESPACE::DeclHandler
 {
 public:
     // A failed fetch of a remote schema is added to issues with its reason.
@@ -34,28 +42,43 @@ public:
     Resolution Resolve(
         const std::string &location, const std::string &ns, const std::string &base) const;
 
+    void externalEntityDecl(
+        const XMLCh *const name, const XMLCh *const publicId, const XMLCh *const systemId) override;
+    void elementDecl(const XMLCh *const, const XMLCh *const) override { }
+    void attributeDecl(const XMLCh *const, const XMLCh *const, const XMLCh *const,
+        const XMLCh *const, const XMLCh *const) override
+    {
+    }
+    void internalEntityDecl(const XMLCh *const, const XMLCh *const) override { }
+
     // Number of references the parser has asked for.
     unsigned Calls() const { return FCalls; }
     // Whether a remote schema was fetched (or tried).
     bool FetchedRemote() const { return FFetchedRemote; }
-    // Drops the parser's own note that a schema could not be opened where the fetch of that
-    // schema already stands in the list with its reason.
+    // Drops the parser's own note that a schema could not be opened where the list already
+    // says why (a failed fetch, a schema location that is not a regular file).
     void DropRepeatedFetchFailures(std::vector<ValidationIssue> &issues) const;
     // Every local file handed to the parser so far.
     const std::vector<std::string> &LocalFiles() const { return FLocalFiles; }
+    // The schema most recently asked for by a schema location of the document, as resolved;
+    // empty before any.
+    const std::string &LastSchema() const { return FLastSchema; }
 
 private:
     XERCES_CPP_NAMESPACE::InputSource *Local(const std::string &path);
     XERCES_CPP_NAMESPACE::InputSource *Remote(const std::string &address);
+    XERCES_CPP_NAMESPACE::InputSource *Refused(const std::string &systemId, ValidationIssue issue);
 
     std::string FDocumentSystemId;
     std::vector<ValidationIssue> &FIssues;
     std::chrono::steady_clock::time_point FDeadline;
     std::shared_ptr<const SchemaCatalog> FCatalog;
-    std::string FSchemasRoot;
-    std::vector<std::unique_ptr<std::string>> FBodies;
+    std::map<std::string, std::unique_ptr<std::string>> FBodies; // fetched, by address
+    std::map<std::string, std::string> FFetchFailures; // address, reason
     std::vector<std::string> FLocalFiles;
-    std::vector<std::string> FFailedRemote;
+    std::vector<std::string> FUnavailable; // schemas whose reason is already an issue
+    std::map<std::string, std::string> FExternalEntities; // system identifier, first name
+    std::string FLastSchema;
     unsigned FCalls = 0;
     bool FFetchedRemote = false;
 };

@@ -5,11 +5,11 @@
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
-void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader)
+void ApplyValidationFeatures(xc::SAX2XMLReaderImpl &reader, bool rootNamesSchema)
 {
     reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
     reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, true);
-    reader.setFeature(xc::XMLUni::fgXercesDynamic, true);
+    reader.setFeature(xc::XMLUni::fgXercesDynamic, !rootNamesSchema);
     reader.setFeature(xc::XMLUni::fgXercesSchema, true);
     reader.setFeature(xc::XMLUni::fgXercesSchemaFullChecking, true);
     reader.setFeature(xc::XMLUni::fgXercesHandleMultipleImports, true);

@@ -4,6 +4,8 @@
 #include "file_source.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
+#include "parser_memory.h"
+#include "root_scan.h"
 #include "schema_catalog.h"
 #include "schema_resolver.h"
 #include "source_lines.h"
@@ -14,7 +16,7 @@
 
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -36,9 +38,11 @@ void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &doc
     }
 }
 
-// Fills in the source text of every issue that names a line of a readable local file.
+// Fills in the source text of every issue that names a line of a readable local file. Of a
+// file other than the document only an XML document shows its lines: a schema location or an
+// entity may name any file, which must not find its way into a report.
 void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fileName,
-    const std::string &documentSystemId)
+    const std::string &documentSystemId, const std::atomic<bool> *cancel)
 {
     std::map<std::string, std::vector<SourceLineRequest>> byFile;
     std::map<std::string, std::vector<std::size_t>> owners;
@@ -59,24 +63,42 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
         pointers.reserve(requests.size());
         for (auto &r : requests)
             pointers.push_back(&r);
-        FetchSourceLines(path, pointers);
+        SourceLineOptions lineOptions;
+        lineOptions.cancel = cancel;
+        lineOptions.onlyXml = path != fileName;
+        FetchSourceLines(path, pointers, lineOptions);
         const auto &indexes = owners[path];
         for (std::size_t k = 0; k < requests.size(); ++k)
             issues[indexes[k]].sourceText = std::move(requests[k].text);
     }
 }
 
+// How a parse ended: with the document's findings, or asking for another parse.
+enum class ParseEnd {
+    Done,
+    // The cached grammars could not be trusted for this document (it asked for another
+    // schema): it is to be validated again without them.
+    WithoutCache,
+    // A schema the root names could not be read: the document is to be validated again where
+    // grammars turn up, as a document naming no schema, rather than every element of it
+    // reported as undeclared.
+    WhereGrammarsTurnUp,
+};
+
 // One streaming parse of the document; with a pool, its grammars stand in for the schemas the
-// document names. Returns false when the cached grammars could not be trusted for this
-// document (it asked for another schema), to be validated again without them.
-bool Parse(const std::string &fileName, const std::string &systemId,
-    const ValidationOptions &options, const std::shared_ptr<xc::XMLGrammarPool> &pool,
+// document names. With always set, every element is validated (a document whose root names
+// its schemas).
+ParseEnd Parse(const std::string &fileName, const std::string &systemId,
+    const ValidationOptions &options, const RootSchemaLocations &root, bool always,
+    const std::shared_ptr<xc::XMLGrammarPool> &pool, SchemaResolver &resolver,
     ValidationResult &result)
 {
-    auto reader = pool
-        ? std::make_unique<xc::SAX2XMLReaderImpl>(xc::XMLPlatformUtils::fgMemoryManager, pool.get())
-        : std::make_unique<xc::SAX2XMLReaderImpl>();
-    ApplyValidationFeatures(*reader);
+    // The reader, and the grammars it compiles when no pool is given, take their memory from
+    // here: a schema whose content model would take all the machine's memory is refused.
+    ParserMemory memory(
+        options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
+    auto reader = std::make_unique<xc::SAX2XMLReaderImpl>(&memory, pool.get());
+    ApplyValidationFeatures(*reader, always);
     if (pool) {
         reader->setFeature(xc::XMLUni::fgXercesUseCachedGrammarInParse, true);
         reader->setFeature(xc::XMLUni::fgXercesCacheGrammarFromParse, false);
@@ -90,27 +112,47 @@ bool Parse(const std::string &fileName, const std::string &systemId,
 
     IssueCollector collector(result.issues, options.cancel);
     collector.SetDocument(systemId);
-    SchemaResolver resolver(options, systemId, result.issues);
     reader->setErrorHandler(&collector);
     reader->setContentHandler(&collector);
     reader->setXMLEntityResolver(&resolver);
+    reader->setDeclarationHandler(&resolver);
     if (pool)
         collector.WatchSchemaLocations();
+    if (always)
+        collector.StopIfRootSchemasFail();
+    const unsigned callsBefore = resolver.Calls();
 
+    // A failure the parser raises instead of reporting ends the list, placed where it stood.
+    auto fatal = [&](std::string reason) {
+        ValidationIssue issue;
+        issue.severity = ValidationIssue::Severity::Fatal;
+        issue.systemId = systemId;
+        issue.reason = std::move(reason);
+        collector.PlaceAtParser(issue);
+        result.issues.push_back(std::move(issue));
+    };
     FileInputSource source(fileName, systemId, &options);
     try {
         reader->parse(source);
     } catch (const xc::SAXParseException &) {
         // Already reported to the collector.
+    } catch (const RootSchemasFailed &) {
+        return ParseEnd::WhereGrammarsTurnUp;
     } catch (const xc::XMLException &e) {
-        ValidationIssue issue;
-        issue.severity = ValidationIssue::Severity::Fatal;
-        issue.systemId = systemId;
-        issue.reason = U8(e.getMessage());
-        result.issues.push_back(std::move(issue));
+        fatal(U8(e.getMessage()));
+    } catch (const xc::SAXException &e) {
+        fatal(U8(e.getMessage()));
+    } catch (const xc::OutOfMemoryException &) {
+        std::string schema = resolver.LastSchema();
+        if (schema.empty())
+            schema = !root.pairs.empty() ? root.pairs.front().second : root.noNamespace;
+        fatal("the content model of the schema '" + schema + "' needs more memory than allowed ("
+            + MemorySizeText(memory.Limit()) + ")");
     }
     resolver.DropRepeatedFetchFailures(result.issues);
-    return !pool || (resolver.Calls() == 0 && !collector.InnerSchemaLocation());
+    if (pool && (resolver.Calls() != callsBefore || collector.InnerSchemaLocation()))
+        return ParseEnd::WithoutCache;
+    return ParseEnd::Done;
 }
 
 } // namespace
@@ -125,10 +167,24 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     const std::string systemId
         = options.documentSystemId.empty() ? fileName : options.documentSystemId;
     try {
-        const auto pool = CachedPoolFor(fileName, systemId, options);
-        if (!Parse(fileName, systemId, options, pool, result)) {
+        // A parse cancelled in its first read would leave the parser's copy of the document's
+        // name behind.
+        if (options.cancel && options.cancel->load())
+            throw ValidationCancelled {};
+        const RootSchemaLocations root = ScanRoot(fileName, systemId);
+        // Shared by the parses of this document, so that a remote schema is fetched once.
+        SchemaResolver resolver(options, systemId, result.issues);
+        auto pool = CachedPoolFor(root, systemId, options);
+        bool always = root.NamesSchema();
+        for (;;) {
+            const ParseEnd end
+                = Parse(fileName, systemId, options, root, always, pool, resolver, result);
+            if (end == ParseEnd::Done)
+                break;
             result.issues.clear();
-            Parse(fileName, systemId, options, nullptr, result);
+            pool.reset();
+            if (end == ParseEnd::WhereGrammarsTurnUp)
+                always = false;
         }
     } catch (const ValidationCancelled &) {
         result.status = ValidationStatus::Cancelled;
@@ -141,9 +197,13 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     }
     NameOtherFiles(result.issues, systemId);
     try {
-        FillSourceTexts(result.issues, fileName, systemId);
+        FillSourceTexts(result.issues, fileName, systemId, options.cancel);
     } catch (...) {
         // The findings stand without the source texts that could not be read.
+    }
+    if (options.cancel && options.cancel->load()) {
+        result.status = ValidationStatus::Cancelled;
+        result.issues.clear();
     }
     return result;
 }

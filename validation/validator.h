@@ -33,6 +33,8 @@ struct ValidationOptions
     // Reuse schemas compiled earlier in this process for the same schema files (same paths,
     // sizes and modification times); the verdict and the report are the same either way.
     bool useGrammarCache = true;
+    // Bytes the parser may take for this validation; 0 for DefaultParserMemoryLimit().
+    std::size_t parserMemoryLimit = 0;
 };
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };

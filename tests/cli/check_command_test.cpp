@@ -84,6 +84,29 @@ TEST(CheckCommandTest, ControlCharactersInNamesCannotForgeLines)
     EXPECT_EQ(run.err, "brimwick-check: " + dir.Path() + "/gone??[1A.xml: no such file\n");
 }
 
+TEST(CheckCommandTest, SchemaNeedingTooMuchMemoryFailsOnlyItsOwnFile)
+{
+    testing_helpers::ScopedEnv limit("BRIMWICK_PARSER_MEMORY_LIMIT", "64M");
+    TempDir dir;
+    dir.Write("big/big.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"r\">"
+        "<xs:complexType><xs:sequence maxOccurs=\"40000000\"><xs:element name=\"a\"/>"
+        "<xs:element name=\"b\" minOccurs=\"0\"/></xs:sequence></xs:complexType>"
+        "</xs:element></xs:schema>");
+    const std::string big = dir.Write("big/big.xml",
+        "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"big.xsd\"><a/></r>");
+    const std::string valid = CopySample(dir, "egib-2021-valid.gml", "a.gml");
+    const CheckRun run = Check({"--jobs", "2", big, valid, big});
+    EXPECT_EQ(run.status, 1);
+    const std::string finding = "Przyczyna błędu: the content model of the schema '" + dir.Path()
+        + "/big/big.xsd' needs more memory than allowed (64 MB)";
+    EXPECT_NE(run.out.find(finding), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(finding, run.out.find(finding) + 1), std::string::npos);
+    EXPECT_NE(run.out.find("Pliki poprawne: 1, pliki niepoprawne: 2"), std::string::npos)
+        << run.out;
+}
+
 TEST(CheckCommandTest, BadJobCountsAreUsageErrors)
 {
     for (const char *value : {"0", "-1", "two", "3x", ""}) {

@@ -45,16 +45,18 @@ TEST(SchemaResolver, CatalogThenNamespaceThenLocation)
             false},
         {"relative to a remote base", "b.xsd", "", "http://example.org/set/main.xsd", "@set/b.xsd",
             false},
-        // The namespace: no location at all, or a file of the installed set that is missing.
+        // The namespace: no location at all, or a file that is missing wherever the document
+        // lies.
         {"namespace only", "", "urn:example:ns", doc, "@ns/ns.xsd", false},
         {"unknown namespace only", "", "urn:example:none", doc, "", false},
         {"missing installed file", "gone.xsd", "urn:example:ns", root + "ns/ns.xsd", "@ns/ns.xsd",
             false},
         {"present installed file", "other.xsd", "urn:example:ns", root + "ns/ns.xsd",
             "@ns/other.xsd", false},
+        {"missing file outside the set", "gone.xsd", "urn:example:ns", doc, "@ns/ns.xsd", false},
         // The location as it stands: a local file beside the base, or a remote address.
-        {"missing file outside the set", "gone.xsd", "urn:example:ns", doc, "/data/plans/gone.xsd",
-            false},
+        {"missing file of an unknown namespace", "gone.xsd", "urn:example:none", doc,
+            "/data/plans/gone.xsd", false},
         {"relative", "../x/s.xsd", "", doc, "/data/x/s.xsd", false},
         {"remote without a copy", "http://example.org/other.xsd", "urn:example:ns", doc,
             "http://example.org/other.xsd", true},

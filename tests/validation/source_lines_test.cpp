@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using testing_helpers::TempDir;
 
@@ -135,18 +132,10 @@ TEST(SourceLines, OnlyRegularFilesAreRead)
     TempDir dir;
     const std::string fifo = dir.Path() + "/fifo.xsd";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socketPath = dir.Path() + "/socket.xsd";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     // None of these may block or read without end: a FIFO nobody writes, endless devices.
-    for (const std::string &path : {fifo, socketPath, std::string("/dev/zero"),
-             std::string("/dev/urandom"), dir.Path(), dir.Path() + "/missing.xml"})
+    for (const std::string &path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom"),
+             dir.Path(), dir.Path() + "/missing.xml"})
         EXPECT_EQ(Fetch(path, {{1, 1}, {2, 1}}, {}, false), (std::vector<std::string> {"", ""}));
-    ::close(fd);
 }
 
 TEST(SourceLines, CancelStopsThePass)

@@ -45,4 +45,30 @@ TEST(ValidationRun, CancelledRunGivesNoReport)
     EXPECT_FALSE(unwatched.cancelled);
 }
 
+// The report without its date line, which differs from run to run.
+std::string WithoutDate(const std::string &report)
+{
+    const auto date = report.find("\r\nData: ");
+    return report.substr(0, date) + report.substr(report.find("\r\n", date + 2));
+}
+
+TEST(ValidationRun, EveryInterfaceLanguageGivesTheSameVerdict)
+{
+    // Under Polish the file is staged among the installed schemas; under any other language
+    // it is validated where it lies, where the schema files it names do not exist.
+    TempDir dir;
+    for (const char *sample : {"egib-2021-valid.gml", "egib-2021-errors.gml"}) {
+        const std::string path = dir / sample;
+        std::filesystem::copy_file(Samples + sample, path);
+        const ValidationPlan polish = PlanValidation(path, Schemas, "Polski");
+        const ValidationPlan english = PlanValidation(path, Schemas, "English");
+        ASSERT_FALSE(polish.stagingPath.empty());
+        ASSERT_TRUE(english.stagingPath.empty());
+        const RunOutcome staged = RunValidation(polish);
+        const RunOutcome inPlace = RunValidation(english);
+        EXPECT_EQ(inPlace.valid, staged.valid) << sample;
+        EXPECT_EQ(WithoutDate(inPlace.report), WithoutDate(staged.report));
+    }
+}
+
 } // namespace

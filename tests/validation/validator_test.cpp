@@ -56,13 +56,32 @@ TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
     EXPECT_NE(invalid.issues[1].reason.find("'9'"), std::string::npos);
 }
 
+TEST(Validator, MissingSchemaFileIsTheInstalledSchemaOfItsNamespace)
+{
+    // In its own folder the sample's bare schema names lead to no file: wherever the document
+    // lies, the installed schema of each namespace stands in.
+    TempDir dir;
+    const std::string copy = dir.Write("egib.gml", ReadFile(Samples + "egib-2021-valid.gml"));
+    const auto inPlace = Validate(copy);
+    EXPECT_TRUE(inPlace.Valid()) << Reasons(inPlace);
+    const auto errors
+        = Validate(dir.Write("errors.gml", ReadFile(Samples + "egib-2021-errors.gml")));
+    ASSERT_EQ(errors.issues.size(), 2u) << Reasons(errors);
+    EXPECT_EQ(errors.issues[0].line, 32);
+}
+
 TEST(Validator, SchemaThatCannotBeFoundIsAnError)
 {
-    // In its own folder the sample's bare schema name resolves to nothing.
-    const auto result = Validate(Samples + "egib-2021-valid.gml");
+    // A namespace the catalog does not know has no installed schema to stand in.
+    TempDir dir;
+    const std::string doc = dir.Write("doc.xml",
+        "<?xml version=\"1.0\"?>\n"
+        "<r xmlns=\"urn:nowhere\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"urn:nowhere missing.xsd\">\n<a/>\n</r>\n");
+    const auto result = Validate(doc);
     EXPECT_FALSE(result.Valid());
-    ASSERT_FALSE(result.issues.empty());
-    EXPECT_NE(result.issues[0].reason.find("EGIB_1.10.XSD"), std::string::npos) << Reasons(result);
+    ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
+    EXPECT_NE(result.issues[0].reason.find("missing.xsd"), std::string::npos) << Reasons(result);
     // It stands at the element that names the schema, with that line's text.
     EXPECT_EQ(result.issues[0].line, 2) << Reasons(result);
     EXPECT_NE(result.issues[0].sourceText.find("xsi:schemaLocation"), std::string::npos);

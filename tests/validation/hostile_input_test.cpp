@@ -1,0 +1,167 @@
+#include "test_helpers.h"
+#include "validator.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using testing_helpers::TempDir;
+
+namespace {
+
+std::string Reasons(const ValidationResult &result)
+{
+    std::string all;
+    for (const auto &issue : result.issues)
+        all += std::to_string(issue.line) + ": " + issue.reason + " [" + issue.sourceText + "]\n";
+    return all;
+}
+
+std::string NoNamespaceDocument(const std::string &schemaLocation)
+{
+    return "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:noNamespaceSchemaLocation=\""
+        + schemaLocation + "\">\n<a/>\n</root>\n";
+}
+
+// A group of two elements repeated forty million times: the parser would build a content
+// model of eighty million states.
+const char *const ExplodingSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:sequence maxOccurs="40000000">
+        <xs:element name="a" type="xs:string"/>
+        <xs:element name="b" type="xs:string" minOccurs="0"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+long PeakResidentKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(HostileInput, ContentModelPastTheMemoryLimitIsAFindingNamingTheSchema)
+{
+    TempDir dir;
+    const std::string schema = dir.Write("big.xsd", ExplodingSchema);
+    const std::string doc = dir.Write("doc.xml", NoNamespaceDocument("big.xsd"));
+    ValidationOptions options;
+    options.parserMemoryLimit = 64u << 20;
+    for (const bool cache : {false, true, true, true}) {
+        options.useGrammarCache = cache;
+        const ValidationResult result = ValidateFile(doc, options);
+        ASSERT_EQ(result.status, ValidationStatus::Completed);
+        ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
+        EXPECT_EQ(result.issues[0].reason,
+            "the content model of the schema '" + schema
+                + "' needs more memory than allowed (64 MB)");
+    }
+    // Well below what the content model would take (gigabytes).
+    EXPECT_LT(PeakResidentKilobytes(), 1024 * 1024);
+    // The next document is validated as usual.
+    dir.Write("small.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"root\"/></xs:schema>");
+    const ValidationResult next
+        = ValidateFile(dir.Write("next.xml", NoNamespaceDocument("small.xsd")), options);
+    EXPECT_TRUE(next.Valid()) << Reasons(next);
+}
+
+TEST(HostileInput, SchemaLocationsThatAreNotRegularFilesAreNeverOpened)
+{
+    TempDir dir;
+    const std::string fifo = dir / "fifo.xsd";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir / "socket.xsd";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    dir.Write("folder.xsd/x", "");
+    // A FIFO nobody writes would block, /dev/zero never ends.
+    for (const std::string &location : {fifo, socketPath, std::string("/dev/zero"),
+             std::string("/dev/null"), dir / "folder.xsd"}) {
+        for (const bool cache : {false, true, true}) {
+            ValidationOptions options;
+            options.useGrammarCache = cache;
+            const ValidationResult result
+                = ValidateFile(dir.Write("doc.xml", NoNamespaceDocument(location)), options);
+            ASSERT_EQ(result.status, ValidationStatus::Completed) << location;
+            ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
+            EXPECT_EQ(result.issues[0].reason,
+                "the schema location '" + location + "' is not a regular file");
+        }
+    }
+    ::close(fd);
+}
+
+TEST(HostileInput, ExternalEntitiesAreNotReadAndTheirUseIsAFinding)
+{
+    TempDir dir;
+    const std::string secret = dir.Write("secret.txt", "root:x:0:0:secret words\n");
+    const std::string general = dir.Write("general.xml",
+        "<!DOCTYPE x [<!ENTITY e SYSTEM \"file://" + secret
+            + "\"><!ELEMENT x (#PCDATA)>]>\n<x>&e;</x>\n");
+    const std::string parameter = dir.Write("parameter.xml",
+        "<!DOCTYPE x [<!ENTITY % p SYSTEM \"secret.txt\">\n%p;\n<!ELEMENT x (#PCDATA)>]>\n"
+        "<x/>\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {general, "the external entity 'e' ('file://" + secret + "') is not loaded"},
+        {parameter, "the external entity '%p' ('secret.txt') is not loaded"},
+    };
+    for (const auto &[doc, reason] : cases) {
+        const ValidationResult result = ValidateFile(doc, {});
+        EXPECT_FALSE(result.Valid());
+        const std::string all = Reasons(result);
+        EXPECT_NE(all.find(reason), std::string::npos) << all;
+        EXPECT_EQ(all.find("secret words"), std::string::npos) << all;
+    }
+}
+
+TEST(HostileInput, SourceTextOfAnotherFileIsShownOnlyForAnXmlDocument)
+{
+    TempDir dir;
+    // A schema location naming a text file: the parser's complaint about it stands, its
+    // first line does not.
+    dir.Write("notes.txt", "secret words\n");
+    const ValidationResult text
+        = ValidateFile(dir.Write("a.xml", NoNamespaceDocument("notes.txt")), {});
+    EXPECT_FALSE(text.Valid());
+    EXPECT_EQ(Reasons(text).find("secret words"), std::string::npos) << Reasons(text);
+
+    // A broken schema shows its own line.
+    dir.Write("broken.xsd",
+        "\xEF\xBB\xBF <xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+        "<xs:element name=\"root\" type=\"nothing\"/>\n</xs:schema>\n");
+    const ValidationResult broken
+        = ValidateFile(dir.Write("b.xml", NoNamespaceDocument("broken.xsd")), {});
+    EXPECT_NE(
+        Reasons(broken).find("[<xs:element name=\"root\" type=\"nothing\"/>]"), std::string::npos)
+        << Reasons(broken);
+}
+
+TEST(HostileInput, CancelBeforeTheStartReadsNothing)
+{
+    TempDir dir;
+    const std::string doc = dir.Write("a.xml", "<a/>");
+    std::atomic<bool> cancel {true};
+    std::atomic<std::uint64_t> bytesRead {0};
+    ValidationOptions options;
+    options.cancel = &cancel;
+    options.bytesRead = &bytesRead;
+    EXPECT_EQ(ValidateFile(doc, options).status, ValidationStatus::Cancelled);
+    EXPECT_EQ(bytesRead.load(), 0u);
+}
+
+} // namespace

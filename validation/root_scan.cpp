@@ -1,0 +1,84 @@
+// Reads the schema locations named on a document's root element, without validating.
+#include "root_scan.h"
+
+#include "file_source.h"
+#include "xerces_text.h"
+
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+namespace {
+
+struct StopScan
+{
+};
+
+class RootScanner : public xc::DefaultHandler
+{
+public:
+    explicit RootScanner(RootSchemaLocations &found)
+        : FFound(found)
+    {
+    }
+    void startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) override
+    {
+        throw StopScan {};
+    }
+    void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
+        const xc::Attributes &attributes) override
+    {
+        const XMLCh *pairs = attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
+        if (pairs) {
+            std::vector<std::string> words;
+            const std::string all = U8(pairs);
+            std::size_t pos = 0;
+            while ((pos = all.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+                const std::size_t end = std::min(all.find_first_of(" \t\r\n", pos), all.size());
+                words.push_back(all.substr(pos, end - pos));
+                pos = end;
+            }
+            if (words.size() % 2 != 0)
+                throw StopScan {}; // an odd list is reported by the validating parse
+            for (std::size_t i = 0; i < words.size(); i += 2)
+                FFound.pairs.emplace_back(words[i], words[i + 1]);
+        }
+        FFound.noNamespace = U8(attributes.getValue(
+            xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
+        FFound.usable = true;
+        throw StopScan {};
+    }
+    void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
+
+private:
+    RootSchemaLocations &FFound;
+};
+
+} // namespace
+
+RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
+{
+    RootSchemaLocations found;
+    try {
+        xc::SAX2XMLReaderImpl reader;
+        reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
+        reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+        reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+        reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        RootScanner scanner(found);
+        reader.setContentHandler(&scanner);
+        reader.setErrorHandler(&scanner);
+        reader.setLexicalHandler(&scanner);
+        FileInputSource source(fileName, systemId);
+        reader.parse(source);
+    } catch (const StopScan &) {
+    } catch (...) {
+        found.usable = false;
+    }
+    return found;
+}

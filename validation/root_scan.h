@@ -1,0 +1,21 @@
+// Reads the schema locations named on a document's root element, without validating.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Schema locations named on the root element of a document.
+struct RootSchemaLocations
+{
+    bool usable = false; // the document's start could be read and has no document type
+    std::vector<std::pair<std::string, std::string>> pairs; // namespace, location
+    std::string noNamespace;
+
+    // The root names a schema: such a document is validated with validation always on.
+    bool NamesSchema() const { return usable && (!pairs.empty() || !noNamespace.empty()); }
+};
+
+// Reads the document up to its root element's start. A document type, a list of schema
+// locations of odd length or a start that is not well formed gives an unusable result.
+RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId);
