@@ -6,7 +6,17 @@
 // (bad identifier pattern, bad date, bad code value, bad integer), so that each validator reports
 // each of them once.
 //
-//   gml-generator --size 500M [--errors N] [--seed N] OUTPUT
+//   gml-generator --size 500M [--errors N] [--seed N] [--with SHAPES] OUTPUT
+//
+// --with takes a comma-separated list of shapes that real files also have, for tests that
+// compare validations of the same file made in different ways:
+//   bounded-by       the collection's envelope first, before the members
+//   feature-members  all features in one gml:featureMembers instead of a gml:featureMember each
+//   markup           comments, processing instructions and CDATA sections inside features that
+//                    hold member start and end tags as text
+//   duplicate-ids    every 50th feature takes the gml:id of a feature written long before it
+//   fatal            a mismatched end tag in the middle of the file
+//   doctype          a document type with an internal subset and an entity used in the features
 //
 // The file is written under a temporary name and renamed when complete.
 
@@ -23,7 +33,8 @@
 namespace {
 
 const char *const Usage
-    = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] OUTPUT\n";
+    = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] [--with SHAPES] OUTPUT\n"
+      "shapes: bounded-by, feature-members, markup, duplicate-ids, fatal, doctype\n";
 
 // Small fast deterministic generator (xorshift64*).
 class Random
@@ -104,9 +115,11 @@ private:
     std::uint64_t FWritten = 0;
 };
 
+constexpr std::string_view Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+constexpr std::string_view DocumentType
+    = "<!DOCTYPE gml:FeatureCollection [\r\n  <!ENTITY uwaga \"Znak graniczny\">\r\n]>\r\n";
 constexpr std::string_view Header
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-      "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
+    = "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
       "xmlns:egb=\"ewidencjaGruntowIBudynkow:1.0\" "
       "xmlns:ot=\"bazaDanychObiektowTopograficznych500:1.0\" "
       "xmlns:ges=\"geodezyjnaEwidencjaSieciUzbrojeniaTerenu:1.0\" "
@@ -138,21 +151,40 @@ struct Faults
 };
 constexpr int SlotsPerFeature = 4;
 
+// Shapes of the file asked for with --with.
+struct Shapes
+{
+    bool boundedBy = false;
+    bool featureMembers = false;
+    bool markup = false;
+    bool duplicateIds = false;
+    bool fatal = false;
+    bool doctype = false;
+};
+
 class Generator
 {
 public:
-    Generator(Output &out, std::uint64_t seed)
+    Generator(Output &out, std::uint64_t seed, const Shapes &shapes)
         : FOut(out)
         , FRandom(seed)
+        , FShapes(shapes)
     {
     }
 
-    // Writes feature number n with the given faults.
-    void Feature(std::uint64_t n, const Faults &faults)
+    // Writes feature number n with the given faults; broken, it ends with a mismatched tag.
+    void Feature(std::uint64_t n, const Faults &faults, bool broken = false)
     {
         // Mix as in a district export: many contours and points, fewer buildings and pipes.
         static constexpr char Mix[] = "KKKPPPPBBW";
-        FOut.Line("  <gml:featureMember>");
+        if (!FShapes.featureMembers)
+            FOut.Line("  <gml:featureMember>");
+        if (FShapes.markup) {
+            FOut.Line("    <!-- </gml:featureMember><gml:featureMember> -->");
+            FOut.Line("    <?przetworzono </gml:featureMember>?>");
+        }
+        if (broken)
+            FOut.Line("    <egb:EGB_PunktGraniczny></egb:EGB_KonturUzytkuGruntowego>");
         switch (Mix[n % (sizeof Mix - 1)]) {
         case 'P':
             BoundaryPoint(n, faults);
@@ -167,7 +199,8 @@ public:
             WaterPipe(n, faults);
             break;
         }
-        FOut.Line("  </gml:featureMember>");
+        if (!FShapes.featureMembers)
+            FOut.Line("  </gml:featureMember>");
     }
 
 private:
@@ -177,7 +210,8 @@ private:
         FOut.Put(element);
         FOut.Put(" gml:id=\"PL.PZGIK.1465.");
         FOut.Put(kind);
-        FOut.Int(n);
+        // A duplicate takes the identifier of a feature of the same kind far back.
+        FOut.Int(FShapes.duplicateIds && n % 50 == 0 && n > 1000 ? n - 1000 : n);
         FOut.Put("\">\r\n");
     }
     void Close(std::string_view element)
@@ -332,7 +366,12 @@ private:
         FOut.Put("      <egb:numerOperatuTechnicznego>P.1465.2019.");
         FOut.Int(n % 700);
         FOut.Put("</egb:numerOperatuTechnicznego>\r\n");
-        Simple("egb:", "dodatkoweInformacje", Notes[n % 4]);
+        if (FShapes.doctype && n % 2 == 0)
+            Simple("egb:", "dodatkoweInformacje", "&uwaga; uszkodzony");
+        else if (FShapes.markup && n % 2 == 0)
+            Simple("egb:", "dodatkoweInformacje", "<![CDATA[</gml:featureMember> <gml:member>]]>");
+        else
+            Simple("egb:", "dodatkoweInformacje", Notes[n % 4]);
         Close("egb:EGB_PunktGraniczny");
     }
 
@@ -396,6 +435,7 @@ private:
 
     Output &FOut;
     Random FRandom;
+    Shapes FShapes;
 };
 
 bool ParseSize(std::string_view s, std::uint64_t &value)
@@ -418,6 +458,30 @@ bool ParseSize(std::string_view s, std::uint64_t &value)
     return true;
 }
 
+bool ParseShapes(std::string_view list, Shapes &shapes)
+{
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        const std::string_view name = list.substr(0, comma);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        if (name == "bounded-by")
+            shapes.boundedBy = true;
+        else if (name == "feature-members")
+            shapes.featureMembers = true;
+        else if (name == "markup")
+            shapes.markup = true;
+        else if (name == "duplicate-ids")
+            shapes.duplicateIds = true;
+        else if (name == "fatal")
+            shapes.fatal = true;
+        else if (name == "doctype")
+            shapes.doctype = true;
+        else
+            return false;
+    }
+    return true;
+}
+
 // Spreads the faults owed at this point over a feature's four slots, starting at a slot that
 // turns with the feature number so that every kind of error occurs.
 Faults TakeFaults(std::uint64_t owed, std::uint64_t n)
@@ -436,6 +500,7 @@ int main(int argc, char **argv)
     std::uint64_t size = 0;
     std::uint64_t errors = 0;
     std::uint64_t seed = 1;
+    Shapes shapes;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -449,6 +514,11 @@ int main(int argc, char **argv)
             std::uint64_t &target = arg == "--errors" ? errors : seed;
             if (!ParseSize(argv[++i], target)) {
                 std::fprintf(stderr, "gml-generator: bad number '%s'\n%s", argv[i], Usage);
+                return 2;
+            }
+        } else if (arg == "--with" && hasValue) {
+            if (!ParseShapes(argv[++i], shapes)) {
+                std::fprintf(stderr, "gml-generator: unknown shape in '%s'\n%s", argv[i], Usage);
                 return 2;
             }
         } else if (arg == "-h" || arg == "--help") {
@@ -474,9 +544,22 @@ int main(int argc, char **argv)
         return 1;
     }
     Output out(file.get());
-    Generator generator(out, seed);
+    Generator generator(out, seed, shapes);
+    out.Put(Declaration);
+    if (shapes.doctype)
+        out.Put(DocumentType);
     out.Put(Header);
-    constexpr std::string_view Footer = "</gml:FeatureCollection>\r\n";
+    if (shapes.boundedBy)
+        out.Put("  <gml:boundedBy>\r\n    <gml:Envelope srsName=\"urn:ogc:def:crs:EPSG::2178\">\r\n"
+                "      <gml:lowerCorner>5780000.00 7500000.00</gml:lowerCorner>\r\n"
+                "      <gml:upperCorner>5800000.00 7520000.00</gml:upperCorner>\r\n"
+                "    </gml:Envelope>\r\n  </gml:boundedBy>\r\n");
+    if (shapes.featureMembers)
+        out.Put("  <gml:featureMembers>\r\n");
+    const std::string_view Footer = shapes.featureMembers
+        ? "  </gml:featureMembers>\r\n</gml:FeatureCollection>\r\n"
+        : "</gml:FeatureCollection>\r\n";
+    bool brokenWritten = false;
     std::uint64_t injected = 0;
     bool ok = true;
     for (std::uint64_t n = 1; ok; ++n) {
@@ -490,7 +573,9 @@ int main(int argc, char **argv)
         const std::uint64_t owed = due > injected ? due - injected : 0;
         const Faults faults = TakeFaults(owed, n);
         injected += static_cast<std::uint64_t>(faults.Count());
-        generator.Feature(n, faults);
+        const bool broken = shapes.fatal && !brokenWritten && written >= size / 2;
+        brokenWritten = brokenWritten || broken;
+        generator.Feature(n, faults, broken);
         ok = out.Drain(false);
     }
     out.Put(Footer);
