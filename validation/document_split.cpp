@@ -114,14 +114,12 @@ std::int64_t CountLineEnds(const char *p, std::size_t n)
 
 } // namespace
 
-// Counts lines and columns over the chunk's bytes up to index, as the parser will.
-void BoundaryScanner::CountTo(std::string_view chunk, std::size_t index)
+void PositionCounter::Count(std::string_view bytes)
 {
-    std::size_t from = static_cast<std::size_t>(FCounted - FBase);
-    if (index <= from)
+    if (bytes.empty())
         return;
-    const char *p = chunk.data() + from;
-    const std::size_t n = index - from;
+    const char *p = bytes.data();
+    const std::size_t n = bytes.size();
     FLine += CountLineEnds(p, n) - (FPendingCr && p[0] == '\n' ? 1 : 0);
     std::size_t tail = n;
     while (tail > 0 && p[tail - 1] != '\n' && p[tail - 1] != '\r')
@@ -136,13 +134,22 @@ void BoundaryScanner::CountTo(std::string_view chunk, std::size_t index)
             FColumns += b >= 0xF0 ? 2 : 1;
     }
     FPendingCr = p[n - 1] == '\r';
+}
+
+// Counts the chunk's bytes up to index.
+void BoundaryScanner::CountTo(std::string_view chunk, std::size_t index)
+{
+    const std::size_t from = static_cast<std::size_t>(FCounted - FBase);
+    if (index <= from)
+        return;
+    FCounter.Count(chunk.substr(from, index - from));
     FCounted = FBase + index;
 }
 
 TextPosition BoundaryScanner::PositionAt(std::string_view chunk, std::size_t index)
 {
     CountTo(chunk, index);
-    return {FBase + index, FLine, FColumns + 1};
+    return FCounter.At(FBase + index);
 }
 
 bool BoundaryScanner::InGmlNamespace(std::string_view prefix) const
@@ -275,7 +282,8 @@ void BoundaryScanner::InstructionDone()
     if (std::find(Utf8.begin(), Utf8.end(), upper) != Utf8.end())
         return;
     if (std::find(SingleByte.begin(), SingleByte.end(), upper) != SingleByte.end()) {
-        FSingleByte = true;
+        FLayout.singleByte = true;
+        FCounter.SetSingleByte(true);
         return;
     }
     Refuse(SplitRefusal::Encoding);

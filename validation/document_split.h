@@ -16,6 +16,26 @@ struct TextPosition
     bool operator==(const TextPosition &) const = default;
 };
 
+// Counts lines and columns over bytes given in pieces, as the parser counts them.
+class PositionCounter
+{
+public:
+    explicit PositionCounter(bool singleByte = false)
+        : FSingleByte(singleByte)
+    {
+    }
+    void Count(std::string_view bytes);
+    // Position of the next byte, at the given offset.
+    TextPosition At(std::uint64_t offset) const { return {offset, FLine, FColumns + 1}; }
+    void SetSingleByte(bool singleByte) { FSingleByte = singleByte; }
+
+private:
+    std::int64_t FLine = 1;
+    std::int64_t FColumns = 0; // characters since the line's start
+    bool FPendingCr = false;
+    bool FSingleByte;
+};
+
 // Why a document is to be validated in one piece.
 enum class SplitRefusal {
     None,
@@ -49,6 +69,7 @@ struct DocumentLayout
     std::vector<SplitBoundary> boundaries; // ascending
     TextPosition rootEnd; // the '<' of the root's end tag
     std::uint64_t size = 0; // bytes scanned
+    bool singleByte = false; // a single-byte encoding: columns count bytes
     bool Splittable() const { return refusal == SplitRefusal::None && !boundaries.empty(); }
 };
 
@@ -98,12 +119,9 @@ private:
     DocumentLayout FLayout;
     State FState = State::Start;
     std::uint64_t FBase = 0; // offset of the current chunk's first byte
-    // Position counting: everything before FCounted is counted into FLine and FColumn.
+    // Everything before FCounted is counted.
     std::uint64_t FCounted = 0;
-    std::int64_t FLine = 1;
-    std::int64_t FColumns = 0; // characters since the line's start
-    bool FPendingCr = false;
-    bool FSingleByte = false;
+    PositionCounter FCounter;
     // Markup in progress.
     std::uint64_t FTagStart = 0;
     TextPosition FTagPosition; // of the last '<' met between the root's or container's children
