@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using testing_helpers::TempDir;
+
 #include <fstream>
 #include <sstream>
 
