@@ -14,6 +14,7 @@
 #include "report_find.h"
 #include "schema_set.h"
 #include "shfolders.h"
+#include "source_window.h"
 #include "text.h"
 #include "update_check_dialogs.h"
 #include "validation_run.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -223,6 +225,8 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
         &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
     connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
     connect(FCancelButton, &QPushButton::clicked, this, &TBrimwickFrmMain::CancelValidation);
+    Memo1->viewport()->installEventFilter(this);
+    Memo1->installEventFilter(this);
 
     setGeometry(360, 167, 621, 334 + bar->sizeHint().height());
     FCommandLine = QCoreApplication::arguments().mid(1);
@@ -299,6 +303,11 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     Memo1->AddLine(Path);
     Memo1->AddLine(QString::fromStdString(ValidationProgressLine()));
     Memo1->repaint();
+    FReportErrors.clear();
+    FReportPath.clear();
+    if (FSourceWindow)
+        FSourceWindow->close();
+    const TFileStamp stamp = StampOf(path);
 
     ValidationOptions options;
     options.documentSystemId = decision.stagingPath;
@@ -312,6 +321,48 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
         std::rethrow_exception(output.error);
     Memo1->AdoptDocument(std::move(output.report));
     ButtonSaveReport->setEnabled(true);
+    FReportPath = Path;
+    FReportStamp = stamp;
+    FReportPlaces = std::move(output.places);
+    FReportErrors = FindReportErrors(Memo1->Lines(), Msg("msgLineNumber", "Numer wiersza"),
+        Msg("msgErrorReason", "Przyczyna błędu"));
+    for (TReportError &error : FReportErrors) {
+        const auto at = static_cast<std::size_t>(error.number - 1);
+        if (at < FReportPlaces.size()) {
+            error.column = FReportPlaces[at].column;
+            error.inOtherFile = FReportPlaces[at].inOtherFile;
+        }
+    }
+}
+
+bool TBrimwickFrmMain::ShowSourceAt(int reportLine)
+{
+    const int error = ErrorAtReportLine(FReportErrors, reportLine);
+    if (error < 0 || FReportPath.isEmpty())
+        return false;
+    if (!FSourceWindow)
+        FSourceWindow = new TSourceWindow(this);
+    FSourceWindow->Open(FReportPath, FReportStamp, FReportErrors, error);
+    FSourceWindow->show();
+    FSourceWindow->raise();
+    FSourceWindow->activateWindow();
+    return true;
+}
+
+bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (ShowSourceAt(Memo1->cursorForPosition(mouse->position().toPoint()).blockNumber()))
+            return true;
+    }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && ShowSourceAt(Memo1->textCursor().blockNumber()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
@@ -340,6 +391,11 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
                 if (result.status == ValidationStatus::Cancelled) {
                     output.cancelled = true;
                 } else {
+                    const std::string document
+                        = options.documentSystemId.empty() ? file : options.documentSystemId;
+                    for (const ValidationIssue &issue : result.issues)
+                        output.places.push_back(
+                            {issue.column, !issue.systemId.empty() && issue.systemId != document});
                     const std::string report
                         = ComposeReport(file, BuildFindings(result), result.Valid());
                     output.report = TMemo::PrepareDocument(QString::fromStdString(report), gui);

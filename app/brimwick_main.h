@@ -7,6 +7,8 @@
 // and puts the report into Memo1. Save, copy, select all and find work on Memo1's text.
 // The Help menu starts the update check and the about box.
 
+#include "report_errors.h"
+#include "source_file.h"
 #include "vcl_controls.h"
 
 #include <QMainWindow>
@@ -20,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QTextDocument;
 class TFindDialog;
+class TSourceWindow;
 struct ValidationOptions;
 
 class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFrmMain>
@@ -53,6 +56,7 @@ public:
 
     qsizetype SelPos() const { return FSelPos; }
     QString RecentPath() const { return FRecentPath; }
+    TSourceWindow *SourceWindow() const { return FSourceWindow; }
     bool Validating() const { return FValidating; }
 
     // Components, by their names.
@@ -93,6 +97,8 @@ public slots:
     void MenuItemAboutClick();
     // Stops the validation in progress.
     void CancelValidation();
+    // Opens the source window at the report's error whose block holds the report line.
+    bool ShowSourceAt(int reportLine);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -106,9 +112,16 @@ private:
     void FormDestroy();
     void OpenXmlFile();
     void SaveReport();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    struct TErrorPlace
+    {
+        qint64 column = 0;
+        bool inOtherFile = false;
+    };
     struct TRunOutput
     {
         bool cancelled = false;
+        std::vector<TErrorPlace> places; // of the report's errors, in order
         std::unique_ptr<QTextDocument> report; // the report, laid out for the view
         std::exception_ptr error; // raised while composing the report
     };
@@ -132,4 +145,10 @@ private:
     struct TRunState;
     std::unique_ptr<QObject> FBusyFilter;
     TRunState *FRun = nullptr; // the validation in progress, if any
+    // The report on screen: the file it is about as it was validated, and its errors.
+    QString FReportPath;
+    TFileStamp FReportStamp;
+    std::vector<TReportError> FReportErrors;
+    std::vector<TErrorPlace> FReportPlaces;
+    TSourceWindow *FSourceWindow = nullptr;
 };

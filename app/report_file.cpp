@@ -39,8 +39,11 @@ void WriteReportFile(const QString &path, const QString &reportText)
 
 QString ProposedReportName(const QString &recentPath, const QDateTime &now)
 {
-    return QString::fromStdString(filepath::ExtractFileName(recentPath.toStdString())) + "."
-        + now.toString(QStringLiteral("yyyy-MM-dd_hh-mm"));
+    // Without a validated file the name is the date alone: a leading dot would hide the file.
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_hh-mm"));
+    const QString name
+        = QString::fromStdString(filepath::ExtractFileName(recentPath.toStdString()));
+    return name.isEmpty() ? stamp : name + "." + stamp;
 }
 
 QString ProposedReportFolder(const QString &recentPath)

@@ -9,7 +9,8 @@
 // the system's reason when the file cannot be written.
 void WriteReportFile(const QString &path, const QString &reportText);
 
-// Proposed name of a saved report: the validated file's name, ".", and the date and time.
+// Proposed name of a saved report: the validated file's name, ".", and the date and time;
+// before any validation the date and time alone.
 QString ProposedReportName(const QString &recentPath, const QDateTime &now);
 // Folder proposed for a saved report: the validated file's folder, empty before any.
 QString ProposedReportFolder(const QString &recentPath);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 
@@ -127,6 +128,13 @@ void TMemo::AdoptDocument(std::unique_ptr<QTextDocument> document)
         previous->deleteLater();
 }
 
+QMimeData *TMemo::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QChar('\n')));
+    return data;
+}
+
 void TMemo::AddLine(const QString &line)
 {
     appendPlainText(line);
@@ -152,7 +160,9 @@ QStringList TFileDialog::NameFilters(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QChar(';'), QChar(' '));
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // A name that already shows its patterns ("All files (*.*)") shows them once.
+        const QString shown = QStringLiteral(" (%1)").arg(patterns);
+        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return result;
 }

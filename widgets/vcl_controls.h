@@ -125,6 +125,10 @@ public:
     static std::unique_ptr<QTextDocument> PrepareDocument(const QString &text, QThread *target);
     // Shows a document made by PrepareDocument; the memo takes it over.
     void AdoptDocument(std::unique_ptr<QTextDocument> document);
+
+protected:
+    // The memo's text is plain: a copy or a drag carries only plain text, every character kept.
+    QMimeData *createMimeDataFromSelection() const override;
 };
 
 class TMenuItem : public QAction

@@ -108,7 +108,7 @@ TEST(SaveReport, ProposedNameAndFolderFollowTheValidatedFile)
     EXPECT_EQ(ProposedReportName("/dane/mapa.gml", when), "mapa.gml.2024-05-17_14-03");
     EXPECT_EQ(ProposedReportFolder("/dane/mapa.gml"), "/dane");
     EXPECT_EQ(
-        ProposedReportName("", QDateTime(QDate(2025, 1, 2), QTime(9, 5))), ".2025-01-02_09-05");
+        ProposedReportName("", QDateTime(QDate(2025, 1, 2), QTime(9, 5))), "2025-01-02_09-05");
     EXPECT_EQ(ProposedReportFolder(""), "");
     EXPECT_EQ(ProposedReportFolder("/plan.xml"), "/");
 }

@@ -1,0 +1,85 @@
+// Where the lines of a large text file start, kept sparse so that it costs little memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the characters of a text file are stored: code units of 1, 2 or 4 bytes after an
+// optional byte-order mark, decoded from the named character set.
+struct TTextLayout
+{
+    std::size_t unit = 1;
+    bool bigEndian = false;
+    std::size_t bom = 0; // bytes of the byte-order mark
+    bool utf8 = true; // characters are UTF-8 sequences (counted by their lead bytes)
+    std::string charset = "UTF-8";
+};
+
+// The layout of an XML file from its first bytes (byte-order mark, XML declaration), as the
+// report's source texts decode it; a character set this system cannot convert reads as UTF-8.
+TTextLayout XmlTextLayout(std::string_view head);
+
+// Decodes bytes of the given layout to UTF-8; malformed input yields U+FFFD.
+std::string DecodeText(std::string_view bytes, const TTextLayout &layout);
+
+// A line's number (1-based) and the file offset of its first byte.
+struct TLineStart
+{
+    std::int64_t line = 1;
+    std::uint64_t offset = 0;
+};
+
+// Line starts of a file fed in order, chunk by chunk, from one thread while others read it.
+// Lines end at LF, CR LF or a lone CR, as the XML parser counts them. Only every
+// LinesPerMark-th line start is kept, and one at least every BytesPerMark bytes, so a reader
+// finds any line by scanning a little from the nearest kept start.
+class TLineIndex
+{
+public:
+    static constexpr std::int64_t LinesPerMark = 1024;
+    static constexpr std::uint64_t BytesPerMark = 1 << 20;
+
+    explicit TLineIndex(const TTextLayout &layout);
+
+    // The next bytes of the file, from offset 0 (byte-order mark included).
+    void Feed(std::string_view bytes);
+    // The file ends after the bytes fed.
+    void Finish();
+
+    // Lines whose end is known: every line when Complete(), otherwise those before the last
+    // line break fed. A final line break does not open an empty last line.
+    std::int64_t CompleteLines() const;
+    bool Complete() const;
+    std::uint64_t BytesFed() const;
+    // The kept line start nearest before or at the line.
+    TLineStart StartAtOrBefore(std::int64_t line) const;
+    // Bytes held by the index.
+    std::size_t MemoryUsed() const;
+
+private:
+    void ScanUnits(const unsigned char *p, std::size_t n, std::uint64_t offset);
+    void ScanBytesFast(const unsigned char *p, std::size_t n, std::uint64_t offset);
+    void LineBreakBefore(std::uint64_t nextOffset);
+    void Publish();
+
+    TTextLayout FLayout;
+    // State of the feeding thread.
+    std::uint64_t FOffset = 0;
+    std::string FCarry; // an incomplete code unit
+    std::int64_t FBreaks = 0;
+    bool FPendingCr = false;
+    bool FTextSinceBreak = false; // a character follows the last line break
+    std::vector<TLineStart> FNew; // marks not yet published
+    TLineStart FLastMark;
+    // Shared with readers.
+    mutable std::mutex FLock;
+    std::vector<TLineStart> FMarks;
+    std::int64_t FPublishedBreaks = 0;
+    std::uint64_t FPublishedOffset = 0;
+    bool FComplete = false;
+    std::int64_t FTotalLines = 0;
+};

@@ -1,0 +1,221 @@
+#include "source_file.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 16;
+
+TFileStamp StampOfStat(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.exists = S_ISREG(st.st_mode);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs
+        = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+
+std::string ReadHead(int fd)
+{
+    std::string head(4096, '\0');
+    const ssize_t n = fd < 0 ? 0 : ::pread(fd, head.data(), head.size(), 0);
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return head;
+}
+
+std::uint32_t CodeUnit(const unsigned char *p, const TTextLayout &layout)
+{
+    if (layout.unit == 2)
+        return layout.bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+    if (layout.unit == 4)
+        return layout.bigEndian ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+                                : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+    return p[0];
+}
+
+} // namespace
+
+TFileStamp StampOf(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return StampOfStat(st);
+}
+
+TSourceFile::TSourceFile(const std::string &path, const TFileStamp &expected)
+    : FPath(path)
+    , FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    , FExpected(expected)
+    , FLayout(XmlTextLayout(ReadHead(FFd)))
+    , FIndex(FLayout)
+{
+    struct stat st
+    {
+    };
+    if (FFd < 0 || ::fstat(FFd, &st) != 0 || StampOfStat(st) != FExpected) {
+        FReadFailed = true;
+        FIndex.Finish();
+        return;
+    }
+    FIndexer = std::jthread([this](std::stop_token stop) { BuildIndex(stop); });
+}
+
+TSourceFile::~TSourceFile()
+{
+    if (FIndexer.joinable()) {
+        FIndexer.request_stop();
+        FIndexer.join();
+    }
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void TSourceFile::BuildIndex(std::stop_token stop)
+{
+    constexpr std::size_t ChunkSize = 1 << 20;
+    const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+    ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::uint64_t offset = 0;
+    while (!stop.stop_requested()) {
+        const ssize_t n = ::pread(FFd, chunk.get(), ChunkSize, static_cast<off_t>(offset));
+        if (n < 0) {
+            FReadFailed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        FIndex.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    if (offset != FExpected.size && !stop.stop_requested())
+        FReadFailed = true;
+    FIndex.Finish();
+}
+
+TSourceFile::TState TSourceFile::State() const
+{
+    const TFileStamp now = StampOf(FPath);
+    if (FFd < 0 || !now.exists)
+        return TState::Missing;
+    if (FReadFailed || now != FExpected)
+        return TState::Changed;
+    return TState::Ready;
+}
+
+std::vector<TLineSpan> TSourceFile::Spans(std::int64_t first, std::int64_t count) const
+{
+    std::vector<TLineSpan> spans;
+    const std::int64_t known = FIndex.CompleteLines();
+    first = std::max<std::int64_t>(first, 1);
+    count = std::min(count, known - first + 1);
+    if (count <= 0 || FFd < 0)
+        return spans;
+    spans.reserve(static_cast<std::size_t>(count));
+    const TLineStart mark = FIndex.StartAtOrBefore(first);
+    const std::size_t unit = FLayout.unit;
+    std::int64_t line = mark.line;
+    std::uint64_t lineBegin = mark.offset;
+    bool pendingCr = false;
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[BlockSize]);
+    std::uint64_t pos = mark.offset;
+    auto endLine = [&](std::uint64_t breakAt, std::uint64_t next) {
+        if (line >= first)
+            spans.push_back({line, lineBegin, breakAt});
+        ++line;
+        lineBegin = next;
+    };
+    while (static_cast<std::int64_t>(spans.size()) < count) {
+        const ssize_t n = ::pread(FFd, block.get(), BlockSize, static_cast<off_t>(pos));
+        if (n <= 0)
+            break;
+        const std::size_t whole = static_cast<std::size_t>(n) - static_cast<std::size_t>(n) % unit;
+        if (whole == 0)
+            break;
+        for (std::size_t i = 0; i < whole && static_cast<std::int64_t>(spans.size()) < count;
+             i += unit) {
+            const std::uint32_t cu = CodeUnit(block.get() + i, FLayout);
+            if (cu == '\n' && pendingCr) {
+                lineBegin += unit;
+                pendingCr = false;
+                continue;
+            }
+            pendingCr = cu == '\r';
+            if (cu == '\r' || cu == '\n') {
+                endLine(pos + i, pos + i + unit);
+            } else if (unit == 1 && line < first) {
+                // Skip quickly to the next line break.
+                const auto *from = block.get() + i + 1;
+                const auto *stop = block.get() + whole;
+                const auto *found = std::find_if(
+                    from, stop, [](unsigned char c) { return c == '\n' || c == '\r'; });
+                i = static_cast<std::size_t>(found - block.get()) - 1;
+            }
+        }
+        pos += whole;
+    }
+    // The last line of a file without a final line break.
+    if (static_cast<std::int64_t>(spans.size()) < count && line >= first && line <= known
+        && lineBegin < pos)
+        spans.push_back({line, lineBegin, pos});
+    return spans;
+}
+
+std::uint64_t TSourceFile::Advance(std::uint64_t begin, std::uint64_t end, std::int64_t chars) const
+{
+    if (!FLayout.utf8)
+        return std::min(end, begin + static_cast<std::uint64_t>(chars) * FLayout.unit);
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[BlockSize]);
+    std::uint64_t pos = begin;
+    while (pos < end) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, end - pos));
+        const ssize_t n = ::pread(FFd, block.get(), want, static_cast<off_t>(pos));
+        if (n <= 0)
+            return pos;
+        for (ssize_t i = 0; i < n; ++i) {
+            if ((block[static_cast<std::size_t>(i)] & 0xC0) != 0x80 && chars-- == 0)
+                return pos + static_cast<std::uint64_t>(i);
+        }
+        pos += static_cast<std::uint64_t>(n);
+    }
+    return end;
+}
+
+std::string TSourceFile::Text(
+    const TLineSpan &span, std::int64_t fromChar, std::int64_t maxChars) const
+{
+    const std::uint64_t from = Advance(span.begin, span.end, fromChar);
+    const std::uint64_t to = Advance(from, span.end, maxChars);
+    std::string bytes(static_cast<std::size_t>(to - from), '\0');
+    const ssize_t n = ::pread(FFd, bytes.data(), bytes.size(), static_cast<off_t>(from));
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return DecodeText(bytes, FLayout);
+}
+
+std::int64_t TSourceFile::Length(const TLineSpan &span) const
+{
+    if (!FLayout.utf8)
+        return static_cast<std::int64_t>((span.end - span.begin) / FLayout.unit);
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[BlockSize]);
+    std::int64_t chars = 0;
+    for (std::uint64_t pos = span.begin; pos < span.end;) {
+        const auto want
+            = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, span.end - pos));
+        const ssize_t n = ::pread(FFd, block.get(), want, static_cast<off_t>(pos));
+        if (n <= 0)
+            break;
+        chars += std::count_if(
+            block.get(), block.get() + n, [](unsigned char c) { return (c & 0xC0) != 0x80; });
+        pos += static_cast<std::uint64_t>(n);
+    }
+    return chars;
+}

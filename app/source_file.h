@@ -1,0 +1,72 @@
+// A validated file read for the source view: its line index built in the background, lines
+// read on demand, and whether it is still the file that was validated.
+#pragma once
+
+#include "line_index.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What tells one version of a file from another.
+struct TFileStamp
+{
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+
+TFileStamp StampOf(const std::string &path);
+
+// The bytes of one line, without its line break.
+struct TLineSpan
+{
+    std::int64_t line = 0;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+class TSourceFile
+{
+public:
+    enum class TState { Ready, Missing, Changed };
+
+    // Opens the file and starts indexing its lines on a thread of its own. Expected is the
+    // stamp the file had when it was validated.
+    TSourceFile(const std::string &path, const TFileStamp &expected);
+    // Stops the indexing.
+    ~TSourceFile();
+    TSourceFile(const TSourceFile &) = delete;
+    TSourceFile &operator=(const TSourceFile &) = delete;
+
+    // Whether the file on disk is still the one validated and readable.
+    TState State() const;
+    const TLineIndex &Index() const { return FIndex; }
+    const TTextLayout &Layout() const { return FLayout; }
+    std::uint64_t Size() const { return FExpected.size; }
+
+    // The lines first, first + 1, ... that are indexed, at most count of them.
+    std::vector<TLineSpan> Spans(std::int64_t first, std::int64_t count) const;
+    // Characters of a line from fromChar (0-based) on, at most maxChars of them, in UTF-8.
+    std::string Text(const TLineSpan &span, std::int64_t fromChar, std::int64_t maxChars) const;
+    // Number of characters of a line.
+    std::int64_t Length(const TLineSpan &span) const;
+
+private:
+    void BuildIndex(std::stop_token stop);
+    // Offset of the character at index chars counted from begin, not past end.
+    std::uint64_t Advance(std::uint64_t begin, std::uint64_t end, std::int64_t chars) const;
+
+    std::string FPath;
+    int FFd = -1;
+    TFileStamp FExpected;
+    TTextLayout FLayout;
+    TLineIndex FIndex;
+    std::atomic<bool> FReadFailed {false};
+    std::jthread FIndexer;
+};

@@ -1,0 +1,189 @@
+#include "source_window.h"
+
+#include "lang.h"
+#include "source_view.h"
+#include "text.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace {
+
+QString Msg(const char *key, const char *polish, std::initializer_list<std::string_view> args = {})
+{
+    return QString::fromStdString(text::Format(TranslateMsg(key, polish), args));
+}
+
+std::string Number(qint64 n)
+{
+    return std::to_string(n);
+}
+
+} // namespace
+
+TSourceWindow::TSourceWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , FPosition(new QLabel(this))
+    , FReason(new QLabel(this))
+    , FNotice(new QLabel(this))
+    , FPrevious(new QPushButton(this))
+    , FNext(new QPushButton(this))
+    , FView(new TSourceView(this))
+{
+    setObjectName("SourceWindow");
+    setAttribute(Qt::WA_StyledBackground);
+    FPosition->setObjectName("ErrorPosition");
+    FReason->setObjectName("ErrorReason");
+    FNotice->setObjectName("SourceNotice");
+    FPrevious->setObjectName("PreviousErrorButton");
+    FNext->setObjectName("NextErrorButton");
+    FReason->setWordWrap(true);
+    FReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FReason->setTextFormat(Qt::PlainText);
+    FNotice->setWordWrap(true);
+    FNotice->setTextFormat(Qt::PlainText);
+    FNotice->hide();
+
+    auto *column = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(FPrevious);
+    row->addWidget(FNext);
+    row->addWidget(FPosition, 1);
+    column->addLayout(row);
+    column->addWidget(FReason);
+    column->addWidget(FNotice);
+    column->addWidget(FView, 1);
+    resize(900, 560);
+
+    connect(FPrevious, &QPushButton::clicked, this, &TSourceWindow::PreviousError);
+    connect(FNext, &QPushButton::clicked, this, &TSourceWindow::NextError);
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    connect(next, &QShortcut::activated, this, &TSourceWindow::NextError);
+    connect(previous, &QShortcut::activated, this, &TSourceWindow::PreviousError);
+    connect(&FPoll, &QTimer::timeout, this, &TSourceWindow::Poll);
+}
+
+void TSourceWindow::Open(
+    const QString &path, const TFileStamp &stamp, std::vector<TReportError> errors, int current)
+{
+    if (!FFile || path != FPath || !(stamp == FStamp)) {
+        FPath = path;
+        FStamp = stamp;
+        FFile = std::make_shared<TSourceFile>(path.toStdString(), stamp);
+        FView->SetFile(FFile);
+    }
+    FErrors = std::move(errors);
+    std::set<std::int64_t> lines;
+    for (const TReportError &e : FErrors) {
+        if (!e.inOtherFile)
+            lines.insert(e.line);
+    }
+    FView->SetErrorLines(std::move(lines));
+    setWindowTitle(Msg("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
+    FPrevious->setText(Msg("msgSourcePrevious", "Poprzedni błąd"));
+    FNext->setText(Msg("msgSourceNext", "Następny błąd"));
+    FPrevious->setToolTip(QStringLiteral("Shift+F8"));
+    FNext->setToolTip(QStringLiteral("F8"));
+    ShowError(current);
+    FPoll.start(100);
+    Poll();
+}
+
+void TSourceWindow::NextError()
+{
+    if (FCurrent + 1 < static_cast<int>(FErrors.size()))
+        ShowError(FCurrent + 1);
+}
+
+void TSourceWindow::PreviousError()
+{
+    if (FCurrent > 0)
+        ShowError(FCurrent - 1);
+}
+
+void TSourceWindow::ShowError(int index)
+{
+    if (index < 0 || index >= static_cast<int>(FErrors.size()))
+        return;
+    FCurrent = index;
+    const TReportError &e = FErrors[static_cast<std::size_t>(index)];
+    const std::string number = Number(index + 1),
+                      total = Number(static_cast<qint64>(FErrors.size()));
+    FPosition->setText(e.column > 0
+            ? Msg("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
+                {number, total, Number(e.line), Number(e.column)})
+            : Msg("msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
+    FReason->setText(e.reason);
+    FPrevious->setEnabled(index > 0);
+    FNext->setEnabled(index + 1 < static_cast<int>(FErrors.size()));
+    FJumpPending = !e.inOtherFile;
+    Poll();
+}
+
+QString TSourceWindow::Notice() const
+{
+    return FNotice->isHidden() ? QString() : FNotice->text();
+}
+
+void TSourceWindow::SetNotice(const QString &text)
+{
+    FNotice->setText(text);
+    FNotice->setVisible(!text.isEmpty());
+}
+
+void TSourceWindow::Poll()
+{
+    if (!FFile)
+        return;
+    const std::string name = FPath.toStdString();
+    switch (FFile->State()) {
+    case TSourceFile::TState::Missing:
+        FView->hide();
+        SetNotice(Msg("msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
+        FPoll.stop();
+        return;
+    case TSourceFile::TState::Changed:
+        FView->hide();
+        SetNotice(Msg("msgSourceChanged",
+            "Plik %s zmienił się od walidacji, więc wiersze raportu mogą już nie odpowiadać jego "
+            "treści. Zwaliduj plik ponownie.",
+            {name}));
+        FPoll.stop();
+        return;
+    case TSourceFile::TState::Ready:
+        break;
+    }
+    FView->show();
+    FView->Refresh();
+    const TLineIndex &index = FFile->Index();
+    const bool complete = index.Complete();
+    QString notice;
+    if (FCurrent >= 0 && FErrors[static_cast<std::size_t>(FCurrent)].inOtherFile) {
+        notice = Msg("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
+    }
+    if (FJumpPending && FCurrent >= 0) {
+        const TReportError &e = FErrors[static_cast<std::size_t>(FCurrent)];
+        if (e.line <= index.CompleteLines()) {
+            FView->ShowLine(e.line, e.column);
+            FJumpPending = false;
+        } else if (complete) {
+            notice = Msg("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
+            FJumpPending = false;
+        }
+    }
+    if (!complete && notice.isEmpty()) {
+        const auto size = std::max<std::uint64_t>(FFile->Size(), 1);
+        notice = Msg("msgSourceIndexing", "Wczytywanie wierszy pliku: %s%%",
+            {Number(static_cast<qint64>(100 * index.BytesFed() / size))});
+    }
+    SetNotice(notice);
+    if (complete && !FJumpPending)
+        FPoll.setInterval(1000); // only watching for a change of the file now
+}

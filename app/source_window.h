@@ -1,0 +1,57 @@
+// The source window: the validated file at the line of one of the report's errors, with the
+// error's reason above the text and commands to the next and previous error.
+#pragma once
+
+#include "report_errors.h"
+#include "source_file.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class TSourceView;
+
+class TSourceWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSourceWindow(QWidget *parent);
+
+    // Shows the file the user validated (stamp as it was validated) at the error of the given
+    // index; the file is opened anew only when it is another one.
+    void Open(const QString &path, const TFileStamp &stamp, std::vector<TReportError> errors,
+        int current);
+
+    int CurrentError() const { return FCurrent; }
+    const TSourceView *View() const { return FView; }
+    QString Notice() const;
+
+public slots:
+    void NextError();
+    void PreviousError();
+
+private:
+    void ShowError(int index);
+    // Follows the index as it grows, moves to a line once it is indexed, tells a changed file.
+    void Poll();
+    void SetNotice(const QString &text);
+
+    QString FPath;
+    TFileStamp FStamp;
+    std::shared_ptr<TSourceFile> FFile;
+    std::vector<TReportError> FErrors;
+    int FCurrent = -1;
+    bool FJumpPending = false;
+    QLabel *FPosition;
+    QLabel *FReason;
+    QLabel *FNotice;
+    QPushButton *FPrevious;
+    QPushButton *FNext;
+    TSourceView *FView;
+    QTimer FPoll;
+};

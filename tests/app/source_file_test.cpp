@@ -1,0 +1,220 @@
+// The line index and the source file reader against files of every line-break and encoding kind.
+#include "report_errors.h"
+#include "source_file.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace {
+
+std::string WriteFile(const QTemporaryDir &dir, const std::string &name, const std::string &bytes)
+{
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void WaitForIndex(const TSourceFile &file)
+{
+    for (int i = 0; i < 3000 && !file.Index().Complete(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(file.Index().Complete());
+}
+
+std::vector<std::string> AllLines(const TSourceFile &file)
+{
+    std::vector<std::string> lines;
+    for (const TLineSpan &span : file.Spans(1, file.Index().CompleteLines()))
+        lines.push_back(file.Text(span, 0, 1 << 30));
+    return lines;
+}
+
+std::string Utf16(const std::u16string &s, bool bigEndian)
+{
+    std::string out;
+    for (char16_t c : s) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string {hi, lo} : std::string {lo, hi};
+    }
+    return out;
+}
+
+struct FileCase
+{
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class SourceFileTest : public ::testing::TestWithParam<FileCase>
+{
+};
+
+TEST_P(SourceFileTest, IndexesAndDecodesEveryLine)
+{
+    const FileCase &c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = WriteFile(dir, "f.xml", c.bytes);
+    TSourceFile file(path, StampOf(path));
+    WaitForIndex(file);
+    EXPECT_EQ(file.State(), TSourceFile::TState::Ready);
+    EXPECT_EQ(file.Index().CompleteLines(), static_cast<std::int64_t>(c.lines.size()));
+    EXPECT_EQ(AllLines(file), c.lines);
+}
+
+const std::string Decl1250 = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SourceFileTest,
+    ::testing::Values(FileCase {"Lf", "<a>\n<b/>\n</a>\n", {"<a>", "<b/>", "</a>"}},
+        FileCase {"CrLf", "<a>\r\n<b/>\r\n</a>\r\n", {"<a>", "<b/>", "</a>"}},
+        FileCase {"LoneCr", "<a>\r<b/>\r</a>", {"<a>", "<b/>", "</a>"}},
+        FileCase {"MixedAndEmptyLines", "a\r\n\r\rb\n\nc", {"a", "", "", "b", "", "c"}},
+        FileCase {"NoFinalBreak", "<a>\n</a>", {"<a>", "</a>"}}, FileCase {"Empty", "", {}},
+        FileCase {"OnlyABreak", "\n", {""}},
+        FileCase {"Utf8Bom", "\xEF\xBB\xBF<a>\nż</a>", {"<a>", "ż</a>"}},
+        FileCase {"Utf16LeBom", "\xFF\xFE" + Utf16(u"<a>\r\nżółw\r\n</a>", false),
+            {"<a>", "żółw", "</a>"}},
+        FileCase {"Utf16BeBom", "\xFE\xFF" + Utf16(u"<a>\nż\n</a>\n", true), {"<a>", "ż", "</a>"}},
+        FileCase {"Utf16LeNoBom", Utf16(u"<?xml version=\"1.0\"?>\r<a/>", false),
+            {"<?xml version=\"1.0\"?>", "<a/>"}},
+        FileCase {"Windows1250", Decl1250 + "\n<a>\xBF\xF3\xB3w</a>\n", {Decl1250, "<a>żółw</a>"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SourceFile, AThirtyMegabyteSingleLineIsOneLineReadInSlices)
+{
+    QTemporaryDir dir;
+    std::string line = "<a>";
+    line.append(30u << 20, 'x');
+    line += "ż</a>";
+    const std::string path = WriteFile(dir, "one.xml", line);
+    TSourceFile file(path, StampOf(path));
+    WaitForIndex(file);
+    ASSERT_EQ(file.Index().CompleteLines(), 1);
+    const std::vector<TLineSpan> spans = file.Spans(1, 10);
+    ASSERT_EQ(spans.size(), 1u);
+    const std::int64_t length = file.Length(spans[0]);
+    EXPECT_EQ(length, static_cast<std::int64_t>((30u << 20) + 8));
+    EXPECT_EQ(file.Text(spans[0], length - 6, 100), "xż</a>");
+    EXPECT_EQ(file.Text(spans[0], 0, 5), "<a>xx");
+}
+
+// Text with every kind of line break, long enough that the index keeps many starts and feeds
+// it in pieces that cut CR LF pairs and multi-byte units; every line must read back.
+TEST(LineIndex, AgreesWithASimpleSplitForAnyChunking)
+{
+    std::mt19937 random(7);
+    std::string bytes;
+    while (bytes.size() < (3u << 20)) {
+        std::string l(random() % 400 == 0 ? 200000 : random() % 40, 'q');
+        for (char &ch : l)
+            ch = static_cast<char>('a' + random() % 26);
+        const char *breaks[] = {"\n", "\r\n", "\r"};
+        bytes += l + breaks[random() % 3];
+    }
+    bytes += "end\r";
+    // The lines as a plain loop splits them.
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += bytes[i];
+        }
+    }
+    lines.pop_back(); // nothing follows the last break
+    QTemporaryDir dir;
+    const std::string path = WriteFile(dir, "big.txt", bytes);
+    TSourceFile file(path, StampOf(path));
+    WaitForIndex(file);
+    ASSERT_EQ(file.Index().CompleteLines(), static_cast<std::int64_t>(lines.size()));
+    EXPECT_LT(file.Index().MemoryUsed(), 64u * 1024);
+    for (std::int64_t first : {std::int64_t {1}, std::int64_t {1023}, std::int64_t {1025},
+             static_cast<std::int64_t>(lines.size()) / 2,
+             static_cast<std::int64_t>(lines.size()) - 2}) {
+        const std::vector<TLineSpan> spans = file.Spans(first, 3);
+        ASSERT_FALSE(spans.empty());
+        for (const TLineSpan &span : spans)
+            ASSERT_EQ(file.Text(span, 0, 1 << 30), lines[static_cast<std::size_t>(span.line - 1)])
+                << span.line;
+    }
+    // Fed in odd pieces, the index counts the same lines and keeps the same starts.
+    for (std::size_t piece :
+        {std::size_t {1}, std::size_t {15}, std::size_t {17}, std::size_t {4099}}) {
+        TLineIndex index(TTextLayout {});
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            index.Feed(std::string_view(bytes).substr(at, piece));
+        index.Finish();
+        EXPECT_EQ(index.CompleteLines(), file.Index().CompleteLines()) << piece;
+        for (std::int64_t line : {1024, 2048, 3000}) {
+            EXPECT_EQ(index.StartAtOrBefore(line).offset, file.Index().StartAtOrBefore(line).offset)
+                << piece;
+        }
+    }
+}
+
+TEST(SourceFile, TellsAChangedOrVanishedFile)
+{
+    QTemporaryDir dir;
+    const std::string path = WriteFile(dir, "f.xml", "<a>\n</a>\n");
+    const TFileStamp validated = StampOf(path);
+    {
+        TSourceFile file(path, validated);
+        WaitForIndex(file);
+        EXPECT_EQ(file.State(), TSourceFile::TState::Ready);
+        std::ofstream(path, std::ios::binary | std::ios::app) << "<!-- more -->\n";
+        EXPECT_EQ(file.State(), TSourceFile::TState::Changed);
+    }
+    // Opened after the change: nothing of it is shown as the validated file.
+    TSourceFile changed(path, validated);
+    EXPECT_EQ(changed.State(), TSourceFile::TState::Changed);
+    EXPECT_EQ(changed.Index().CompleteLines(), 0);
+    std::remove(path.c_str());
+    EXPECT_EQ(changed.State(), TSourceFile::TState::Missing);
+    TSourceFile missing(path, validated);
+    EXPECT_EQ(missing.State(), TSourceFile::TState::Missing);
+}
+
+TEST(ReportErrors, MapsEachBlockToItsErrorAndLine)
+{
+    const QStringList report = QString::fromUtf8("Raport z walidacji pliku GML\n"
+                                                 "Lista błędów: \n"
+                                                 "1.\n"
+                                                 "Numer wiersza: 12\n"
+                                                 "Tekst źródłowy: \n"
+                                                 "1.\n" // a source text that looks like a number
+                                                 "Przyczyna błędu: first\n"
+                                                 "\n"
+                                                 "2.\n"
+                                                 "Numer wiersza: 40\n"
+                                                 "Tekst źródłowy: \n"
+                                                 "<b>\n"
+                                                 "Przyczyna błędu: second\n"
+                                                 "continued\n"
+                                                 "\n"
+                                                 "\n"
+                                                 "\n"
+                                                 "Wynik walidacji: NEGATYWNY")
+                                   .split('\n');
+    const std::vector<TReportError> errors = FindReportErrors(
+        report, QStringLiteral("Numer wiersza"), QString::fromUtf8("Przyczyna błędu"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].number, 1);
+    EXPECT_EQ(errors[0].line, 12);
+    EXPECT_EQ(errors[0].reason, QString("first"));
+    EXPECT_EQ(errors[1].line, 40);
+    EXPECT_EQ(errors[1].reason, QString("second\ncontinued"));
+    const std::vector<std::pair<int, int>> lineToError
+        = {{0, -1}, {1, -1}, {2, 0}, {5, 0}, {6, 0}, {7, -1}, {8, 1}, {13, 1}, {14, -1}, {17, -1}};
+    for (const auto &[reportLine, error] : lineToError)
+        EXPECT_EQ(ErrorAtReportLine(errors, reportLine), error) << reportLine;
+}
+
+} // namespace
