@@ -71,3 +71,11 @@ QIcon DiskIcon()
     p.drawLine(5, 12, 10, 12);
     return QIcon(pixmap);
 }
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/brimwick.png").arg(size), QSize(size, size));
+    return icon;
+}

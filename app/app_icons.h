@@ -5,3 +5,5 @@
 // The program's own 16 x 16 pictures, drawn in code.
 QIcon OpenFolderIcon();
 QIcon DiskIcon();
+// The program's own icon, at every size it is drawn in; every window shows it.
+QIcon ApplicationIcon();

@@ -1,6 +1,7 @@
 #include "brimwick_main.h"
 
 #include "about.h"
+#include "ad_inet_tools.h"
 #include "app_icons.h"
 #include "app_identity.h"
 #include "dlg_resources.h"
@@ -9,6 +10,7 @@
 #include "lang.h"
 #include "language_step.h"
 #include "message_dlg.h"
+#include "qt_translations.h"
 #include "report.h"
 #include "report_file.h"
 #include "report_find.h"
@@ -38,9 +40,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,51 +52,6 @@
 #include <exception>
 #include <functional>
 #include <thread>
-
-namespace {
-
-// While a validation runs, the window takes no command: user input is swallowed, except
-// for the Cancel button, Escape (which cancels) and scrolling.
-class TBusyInputFilter : public QObject
-{
-public:
-    TBusyInputFilter(QWidget *allowed, std::function<void()> onEscape)
-        : FAllowed(allowed)
-        , FOnEscape(std::move(onEscape))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-                FOnEscape();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return watched != FAllowed;
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget *FAllowed;
-    std::function<void()> FOnEscape;
-};
-
-} // namespace
 
 struct TBrimwickFrmMain::TRunState
 {
@@ -112,10 +71,24 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     font.setPixelSize(11);
     setFont(font);
 
+    CreatePanel();
+    CreateProgressPanel();
+    CreateDialogs();
+    CreateMenus();
+    CreateConnections();
+
+    setGeometry(360, 167, 621, 334 + menuBar()->sizeHint().height());
+    UpdateMinimumSize();
+    FCommandLine = QCoreApplication::arguments().mid(1);
+    FormCreate();
+}
+
+void TBrimwickFrmMain::CreatePanel()
+{
     auto *central = new QWidget(this);
-    auto *column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    FColumn = new QVBoxLayout(central);
+    FColumn->setContentsMargins(0, 0, 0, 0);
+    FColumn->setSpacing(0);
 
     Panel2 = new TPanel("Panel2", central);
     Panel2->setFrameShape(QFrame::NoFrame);
@@ -131,7 +104,7 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     ButtonSaveReport->setIcon(DiskIcon());
     ButtonSaveReport->setIconSize(QSize(16, 16));
     ButtonSaveReport->setEnabled(false);
-    column->addWidget(Panel2);
+    FColumn->addWidget(Panel2);
 
     Memo1 = new TMemo("Memo1", central);
     Memo1->setReadOnly(true);
@@ -143,10 +116,14 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     memoFont.setStyleHint(QFont::Monospace);
     memoFont.setPixelSize(14);
     Memo1->setFont(memoFont);
-    column->addWidget(Memo1, 1);
+    FColumn->addWidget(Memo1, 1);
+    setCentralWidget(central);
+}
 
+void TBrimwickFrmMain::CreateProgressPanel()
+{
     // Progress of a validation: shown only while one runs.
-    FProgressPanel = new QWidget(central);
+    FProgressPanel = new QWidget(centralWidget());
     FProgressPanel->setObjectName("ProgressPanel");
     auto *progressRow = new QHBoxLayout(FProgressPanel);
     progressRow->setContentsMargins(8, 4, 8, 4);
@@ -160,16 +137,24 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     progressRow->addWidget(FElapsedLabel);
     progressRow->addWidget(FCancelButton);
     FProgressPanel->hide();
-    column->addWidget(FProgressPanel);
-    setCentralWidget(central);
+    FColumn->addWidget(FProgressPanel);
+    // Escape cancels too; it is live only while a validation runs.
+    FCancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FCancelShortcut->setEnabled(false);
+}
 
+void TBrimwickFrmMain::CreateDialogs()
+{
     OpenDialog1 = new TFileDialog("OpenDialog1", TFileDialog::Kind::Open, this);
     OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|All files|*.*");
     SaveDialog1 = new TFileDialog("SaveDialog1", TFileDialog::Kind::Save, this);
     SaveDialog1->SetDefaultExt("txt");
     SaveDialog1->SetFilter("TXT|*.txt|All files|*.*");
     FindDialog1 = new TFindDialog("FindDialog1", this);
+}
 
+void TBrimwickFrmMain::CreateMenus()
+{
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu1");
     auto addMenu = [this, bar](TMenuItem *&item, const char *name, const char *caption) {
@@ -207,7 +192,10 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
     QMenu *help = addMenu(MenuItemHelp, "MenuItemHelp", "Pomoc");
     addItem(help, MenuItemCheckForUpdates, "MenuItemCheckForUpdates", "Sprawdź aktualizacje...");
     addItem(help, MenuItemAbout, "MenuItemAbout", "O programie...");
+}
 
+void TBrimwickFrmMain::CreateConnections()
+{
     connect(ButtonOpenFile, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonOpenFileClick);
     connect(MenuItemOpenFile, &QAction::triggered, this, &TBrimwickFrmMain::ButtonOpenFileClick);
     connect(
@@ -225,12 +213,18 @@ TBrimwickFrmMain::TBrimwickFrmMain(QWidget *parent)
         &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
     connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
     connect(FCancelButton, &QPushButton::clicked, this, &TBrimwickFrmMain::CancelValidation);
+    connect(FCancelShortcut, &QShortcut::activated, this, &TBrimwickFrmMain::CancelValidation);
+    // A double click or Enter on an error of the report opens the source window there.
     Memo1->viewport()->installEventFilter(this);
     Memo1->installEventFilter(this);
+}
 
-    setGeometry(360, 167, 621, 334 + bar->sizeHint().height());
-    FCommandLine = QCoreApplication::arguments().mid(1);
-    FormCreate();
+void TBrimwickFrmMain::UpdateMinimumSize()
+{
+    // The menu bar and both buttons stay whole, with a few lines of the report below.
+    const int width
+        = std::max(menuBar()->sizeHint().width(), ButtonSaveReport->geometry().right() + 8);
+    setMinimumSize(width, menuBar()->sizeHint().height() + Panel2->height() + 120);
 }
 
 TBrimwickFrmMain::~TBrimwickFrmMain()
@@ -272,6 +266,9 @@ void TBrimwickFrmMain::FormShow()
 {
     LanguageName = ReadLanguageName(filepath::ProgramDir());
     RunInterfaceLanguageStep(this);
+    FQtTranslator
+        = InstallQtTranslation(QtTranslationName(LanguageName, AppLanguage.LanguageFile()));
+    UpdateMinimumSize();
     SetApplicationTitle(QString::fromStdString(AppNameVer()));
     setWindowTitle(ApplicationTitle());
 
@@ -285,8 +282,12 @@ void TBrimwickFrmMain::FormShow()
         return;
     }
     const QString first = FCommandLine.constFirst();
-    if (QFileInfo(first).isFile())
-        XmlOpen(QFileInfo(first).absoluteFilePath());
+    // The window is on screen, with its progress and Cancel, before the validation starts.
+    if (QFileInfo(first).isFile()) {
+        QMetaObject::invokeMethod(
+            this, [this, path = QFileInfo(first).absoluteFilePath()] { XmlOpen(path); },
+            Qt::QueuedConnection);
+    }
 }
 
 void TBrimwickFrmMain::XmlOpen(const QString &Path)
@@ -320,12 +321,13 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     if (output.error)
         std::rethrow_exception(output.error);
     Memo1->AdoptDocument(std::move(output.report));
+    FSaveAllowed = true;
     ButtonSaveReport->setEnabled(true);
     FReportPath = Path;
     FReportStamp = stamp;
     FReportPlaces = std::move(output.places);
-    FReportErrors = FindReportErrors(Memo1->Lines(), Msg("msgLineNumber", "Numer wiersza"),
-        Msg("msgErrorReason", "Przyczyna błędu"));
+    FReportErrors = FindReportErrors(Memo1->Lines(), TranslateMsgQ("msgLineNumber", "Numer wiersza"),
+        TranslateMsgQ("msgErrorReason", "Przyczyna błędu"));
     for (TReportError &error : FReportErrors) {
         const auto at = static_cast<std::size_t>(error.number - 1);
         if (at < FReportPlaces.size()) {
@@ -374,63 +376,77 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
     options.cancel = &run.cancel;
     options.bytesRead = &run.bytesRead;
     FRun = &run;
-    SetBusy(true);
-
-    TRunOutput output;
-    QEventLoop loop;
+    FCancelButton->setText(QString::fromStdString(DlgText(TDlgText::Cancel)));
+    FProgressBar->setRange(0, run.total > 0 ? 1000 : 0);
+    FProgressBar->setValue(0);
+    FProgressPanel->show();
+    FCancelShortcut->setEnabled(true);
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, &TBrimwickFrmMain::UpdateProgress);
     ticker.start(200);
     UpdateProgress();
+
+    TRunOutput output;
     // The worker also composes the report and lays out its text, which for a file with a
     // great many errors takes longer than the window may stand still.
-    std::thread worker(
-        [&output, &loop, &options, file = path.toStdString(), gui = QThread::currentThread()] {
-            try {
-                const ValidationResult result = ValidateFile(file, options);
-                if (result.status == ValidationStatus::Cancelled) {
-                    output.cancelled = true;
-                } else {
-                    const std::string document
-                        = options.documentSystemId.empty() ? file : options.documentSystemId;
-                    for (const ValidationIssue &issue : result.issues)
-                        output.places.push_back(
-                            {issue.column, !issue.systemId.empty() && issue.systemId != document});
-                    const std::string report
-                        = ComposeReport(file, BuildFindings(result), result.Valid());
-                    output.report = TMemo::PrepareDocument(QString::fromStdString(report), gui);
-                }
-            } catch (...) {
-                output.error = std::current_exception();
+    RunInBackground([&output, &options, file = path.toStdString(), gui = QThread::currentThread()] {
+        try {
+            const ValidationResult result = ValidateFile(file, options);
+            if (result.status == ValidationStatus::Cancelled) {
+                output.cancelled = true;
+                return;
             }
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-    // Keeps the window painting while the parser works; user input is held off by SetBusy.
-    loop.exec();
-    worker.join();
+            const std::string document
+                = options.documentSystemId.empty() ? file : options.documentSystemId;
+            for (const ValidationIssue &issue : result.issues)
+                output.places.push_back(
+                    {issue.column, !issue.systemId.empty() && issue.systemId != document});
+            const std::string report = ComposeReport(file, BuildFindings(result), result.Valid());
+            output.report = TMemo::PrepareDocument(QString::fromStdString(report), gui);
+        } catch (...) {
+            output.error = std::current_exception();
+        }
+    });
     ticker.stop();
+    FCancelShortcut->setEnabled(false);
+    FProgressPanel->hide();
     FRun = nullptr;
-    SetBusy(false);
-    if (FCloseRequested)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return output;
 }
 
-void TBrimwickFrmMain::SetBusy(bool busy)
+void TBrimwickFrmMain::RunInBackground(const std::function<void()> &work)
 {
-    FValidating = busy;
-    FProgressPanel->setVisible(busy);
-    if (busy) {
-        FCancelButton->setText(QString::fromStdString(DlgText(TDlgText::Cancel)));
-        FProgressBar->setRange(0, FRun && FRun->total > 0 ? 1000 : 0);
-        FProgressBar->setValue(0);
-        FBusyFilter
-            = std::make_unique<TBusyInputFilter>(FCancelButton, [this] { CancelValidation(); });
-        qApp->installEventFilter(FBusyFilter.get());
-    } else {
-        qApp->removeEventFilter(FBusyFilter.get());
-        FBusyFilter.reset();
-    }
+    SetCommandsEnabled(false);
+    std::exception_ptr error;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The window keeps painting, moving and scrolling; its other commands are disabled.
+    loop.exec();
+    worker.join();
+    SetCommandsEnabled(true);
+    if (FCloseRequested)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TBrimwickFrmMain::SetCommandsEnabled(bool enabled)
+{
+    FBusy = !enabled;
+    for (TMenuItem *command : {MenuItemOpenFile, MenuItemSaveReport, MenuItemFind, MenuItemSchemas,
+             MenuItemCheckForUpdates, MenuItemAbout})
+        command->setEnabled(enabled);
+    ButtonOpenFile->setEnabled(enabled);
+    ButtonSaveReport->setEnabled(enabled && FSaveAllowed);
+    if (!enabled)
+        FindDialog1->close();
 }
 
 void TBrimwickFrmMain::UpdateProgress()
@@ -453,7 +469,7 @@ void TBrimwickFrmMain::CancelValidation()
 
 void TBrimwickFrmMain::closeEvent(QCloseEvent *event)
 {
-    if (FValidating) {
+    if (FBusy) {
         CancelValidation();
         FCloseRequested = true;
         event->ignore();
@@ -465,13 +481,13 @@ void TBrimwickFrmMain::closeEvent(QCloseEvent *event)
 
 void TBrimwickFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!FValidating && event->mimeData()->hasUrls())
+    if (!FBusy && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void TBrimwickFrmMain::dropEvent(QDropEvent *event)
 {
-    if (FValidating)
+    if (FBusy)
         return;
     event->acceptProposedAction();
     QStringList paths;
@@ -566,7 +582,9 @@ void TBrimwickFrmMain::FindDialog1Find()
         QTextCursor::KeepAnchor);
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
-    Memo1->setFocus();
+    // The report takes the focus from the find dialog, which stays open.
+    activateWindow();
+    Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void TBrimwickFrmMain::MenuItemSchemasClick()
@@ -579,7 +597,14 @@ void TBrimwickFrmMain::MenuItemSchemasClick()
 
 void TBrimwickFrmMain::MenuItemCheckForUpdatesClick()
 {
-    RunUpdateCheck(this);
+    // Each download runs off the user-interface thread; the boxes come as they always do.
+    TMessageDlgUpdateCheckUi ui(this);
+    TUpdatesChecker checker(ui, [this](const std::string &url, const std::string &fileName) {
+        bool fetched = false;
+        RunInBackground([&] { fetched = DownloadUrlToFile(url, fileName); });
+        return fetched;
+    });
+    checker.CheckForUpdates();
 }
 
 void TBrimwickFrmMain::MenuItemAboutClick()

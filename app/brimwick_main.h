@@ -3,9 +3,11 @@
 // The main window. The open command, file drops and the command line hand a path to
 // XmlOpen; XmlOpen decides where the parser is to see the file (in its own folder or in a
 // set folder of the installed schemas), writes the two progress lines, runs the validation
-// core on a worker thread while the window shows a progress bar and takes no other command,
-// and puts the report into Memo1. Save, copy, select all and find work on Memo1's text.
-// The Help menu starts the update check and the about box.
+// core on a worker thread while the window shows a progress bar and Cancel, with the
+// commands it cannot take disabled, and puts the report into Memo1. Save, copy, select all
+// and find work on Memo1's text; a double click or Enter on an error of the report opens the
+// source window at that error. The Help menu starts the update check (its downloads off the
+// user-interface thread) and the about box.
 
 #include "report_errors.h"
 #include "source_file.h"
@@ -15,12 +17,16 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTextDocument;
+class QTranslator;
+class QVBoxLayout;
 class TFindDialog;
 class TSourceWindow;
 struct ValidationOptions;
@@ -57,7 +63,9 @@ public:
     qsizetype SelPos() const { return FSelPos; }
     QString RecentPath() const { return FRecentPath; }
     TSourceWindow *SourceWindow() const { return FSourceWindow; }
-    bool Validating() const { return FValidating; }
+    bool Validating() const { return FRun != nullptr; }
+    // A validation or a download runs; the window takes only its live commands.
+    bool Busy() const { return FBusy; }
 
     // Components, by their names.
     TPanel *Panel2;
@@ -128,22 +136,34 @@ private:
     // Runs the validation core off the user-interface thread; the window shows progress and
     // takes no other command until it ends.
     TRunOutput ValidateInBackground(const QString &path, ValidationOptions options);
-    void SetBusy(bool busy);
+    // Runs work on a worker thread while the window keeps painting with its commands
+    // disabled; returns when the work is done and raises what the work raised.
+    void RunInBackground(const std::function<void()> &work);
+    void SetCommandsEnabled(bool enabled);
     void UpdateProgress();
+    void CreatePanel();
+    void CreateProgressPanel();
+    void CreateDialogs();
+    void CreateMenus();
+    void CreateConnections();
+    void UpdateMinimumSize();
 
     qsizetype FSelPos = 0;
     QString FRecentPath;
     QStringList FCommandLine;
     bool FShown = false;
-    bool FValidating = false;
+    bool FBusy = false;
     bool FCloseRequested = false;
+    bool FSaveAllowed = false; // a validation has completed
 
     QWidget *FProgressPanel;
     QProgressBar *FProgressBar;
     QLabel *FElapsedLabel;
     QPushButton *FCancelButton;
+    QShortcut *FCancelShortcut;
+    QVBoxLayout *FColumn;
+    std::unique_ptr<QTranslator> FQtTranslator;
     struct TRunState;
-    std::unique_ptr<QObject> FBusyFilter;
     TRunState *FRun = nullptr; // the validation in progress, if any
     // The report on screen: the file it is about as it was validated, and its errors.
     QString FReportPath;

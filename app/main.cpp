@@ -1,3 +1,4 @@
+#include "app_icons.h"
 #include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
@@ -8,7 +9,8 @@
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
-    StartDebugLog(ApplicationTitle().toStdString());
+    StartDebugLog();
+    app.setWindowIcon(ApplicationIcon());
     XercesSession parser;
     ApplyAppStyle(app, AppStyleName);
     TBrimwickFrmMain BrimwickFrmMain;

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString Msg(const char *key, const char *polish, std::initializer_list<std::string_view> args = {})
+QString FormatMessage(const char *key, const char *polish, std::initializer_list<std::string_view> args = {})
 {
     return QString::fromStdString(text::Format(TranslateMsg(key, polish), args));
 }
@@ -86,9 +86,9 @@ void TSourceWindow::Open(
             lines.insert(e.line);
     }
     FView->SetErrorLines(std::move(lines));
-    setWindowTitle(Msg("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
-    FPrevious->setText(Msg("msgSourcePrevious", "Poprzedni błąd"));
-    FNext->setText(Msg("msgSourceNext", "Następny błąd"));
+    setWindowTitle(FormatMessage("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
+    FPrevious->setText(FormatMessage("msgSourcePrevious", "Poprzedni błąd"));
+    FNext->setText(FormatMessage("msgSourceNext", "Następny błąd"));
     FPrevious->setToolTip(QStringLiteral("Shift+F8"));
     FNext->setToolTip(QStringLiteral("F8"));
     ShowError(current);
@@ -117,9 +117,9 @@ void TSourceWindow::ShowError(int index)
     const std::string number = Number(index + 1),
                       total = Number(static_cast<qint64>(FErrors.size()));
     FPosition->setText(e.column > 0
-            ? Msg("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
+            ? FormatMessage("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
                 {number, total, Number(e.line), Number(e.column)})
-            : Msg("msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
+            : FormatMessage("msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
     FReason->setText(e.reason);
     FPrevious->setEnabled(index > 0);
     FNext->setEnabled(index + 1 < static_cast<int>(FErrors.size()));
@@ -146,12 +146,12 @@ void TSourceWindow::Poll()
     switch (FFile->State()) {
     case TSourceFile::TState::Missing:
         FView->hide();
-        SetNotice(Msg("msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
+        SetNotice(FormatMessage("msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
         FPoll.stop();
         return;
     case TSourceFile::TState::Changed:
         FView->hide();
-        SetNotice(Msg("msgSourceChanged",
+        SetNotice(FormatMessage("msgSourceChanged",
             "Plik %s zmienił się od walidacji, więc wiersze raportu mogą już nie odpowiadać jego "
             "treści. Zwaliduj plik ponownie.",
             {name}));
@@ -166,7 +166,7 @@ void TSourceWindow::Poll()
     const bool complete = index.Complete();
     QString notice;
     if (FCurrent >= 0 && FErrors[static_cast<std::size_t>(FCurrent)].inOtherFile) {
-        notice = Msg("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
+        notice = FormatMessage("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
     }
     if (FJumpPending && FCurrent >= 0) {
         const TReportError &e = FErrors[static_cast<std::size_t>(FCurrent)];
@@ -174,13 +174,13 @@ void TSourceWindow::Poll()
             FView->ShowLine(e.line, e.column);
             FJumpPending = false;
         } else if (complete) {
-            notice = Msg("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
+            notice = FormatMessage("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
             FJumpPending = false;
         }
     }
     if (!complete && notice.isEmpty()) {
         const auto size = std::max<std::uint64_t>(FFile->Size(), 1);
-        notice = Msg("msgSourceIndexing", "Wczytywanie wierszy pliku: %s%%",
+        notice = FormatMessage("msgSourceIndexing", "Wczytywanie wierszy pliku: %s%%",
             {Number(static_cast<qint64>(100 * index.BytesFed() / size))});
     }
     SetNotice(notice);

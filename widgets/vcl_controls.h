@@ -32,8 +32,21 @@ public:
     int Height() const { return Self()->height(); }
     void SetLeft(int value) { Self()->move(value, Self()->y()); }
     void SetTop(int value) { Self()->move(Self()->x(), value); }
-    void SetWidth(int value) { Self()->resize(value, Self()->height()); }
-    void SetHeight(int value) { Self()->resize(Self()->width(), value); }
+    // A window of fixed size takes the new size and stays fixed at it.
+    void SetWidth(int value)
+    {
+        if (Self()->minimumWidth() == Self()->maximumWidth())
+            Self()->setFixedWidth(value);
+        else
+            Self()->resize(value, Self()->height());
+    }
+    void SetHeight(int value)
+    {
+        if (Self()->minimumHeight() == Self()->maximumHeight())
+            Self()->setFixedHeight(value);
+        else
+            Self()->resize(Self()->width(), value);
+    }
     QString Hint() const { return Self()->toolTip(); }
     void SetHint(const QString &value) { Self()->setToolTip(value); }
 

@@ -1,20 +1,38 @@
+#include "app_icons.h"
 #include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "find_dialog.h"
 #include "lang.h"
+#include "language_step.h"
 #include "modal_watch.h"
+#include "qt_translations.h"
+#include "source_view.h"
+#include "source_window.h"
 #include "url_catcher.h"
 #include "vcl_controls.h"
 #include "xerces_session.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -33,13 +51,40 @@ class MainWindowTest : public QObject
 private:
     QTemporaryDir FCommon;
 
-    // A window whose schemas folder is the shipped set, shown with the given arguments.
+    // A window whose schemas folder is the shipped set, shown with the given arguments; a
+    // file on the command line has been validated when it returns.
     std::unique_ptr<TBrimwickFrmMain> Shown(const QStringList &arguments)
     {
         auto window = std::make_unique<TBrimwickFrmMain>();
         window->SetCommandLine(arguments);
         window->show();
+        if (!arguments.isEmpty() && QFileInfo(arguments.first()).isFile()) {
+            const bool validated = QTest::qWaitFor(
+                [&] { return !window->RecentPath().isEmpty() && !window->Busy(); }, 60000);
+            if (!validated)
+                qWarning("the command-line file was not validated in time");
+        }
         return window;
+    }
+
+    // A file that takes the parser a while: the window is seen during its validation.
+    QString SlowFile(const QTemporaryDir &folder)
+    {
+        const QString file = folder.filePath("big.xml");
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write("<r>");
+        const QByteArray chunk = QByteArray("<e a=\"1\">tekst</e>\n").repeated(10000);
+        for (int i = 0; i < 200; ++i)
+            out.write(chunk);
+        out.write("</r>");
+        return file;
+    }
+
+    // The report line (0-based) that holds text.
+    static int ReportLineOf(const TBrimwickFrmMain &w, const QString &text)
+    {
+        return static_cast<int>(w.Memo1->Lines().indexOf(text));
     }
 
 private slots:
@@ -66,9 +111,30 @@ private slots:
         QCOMPARE(w->MenuItemAbout->Caption(), QString("O programie..."));
     }
 
-    void commandLineFileIsValidatedBeforeShowing()
+    void commandLineFileIsValidatedOnceTheWindowIsOnScreen()
     {
-        auto w = Shown({Samples + "egib-2021-valid.gml", Samples + "not-well-formed.xml"});
+        QTemporaryDir folder;
+        const QString slow = SlowFile(folder);
+        auto w = std::make_unique<TBrimwickFrmMain>();
+        w->SetCommandLine({slow, Samples + "not-well-formed.xml"});
+        bool seen = false, onScreen = false, progress = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (seen || !w->Validating())
+                return;
+            seen = true;
+            onScreen = w->windowHandle() && w->windowHandle()->isVisible();
+            progress = w->findChild<QWidget *>("ProgressPanel")->isVisible()
+                && w->findChild<QPushButton *>("CancelButton")->isVisible();
+            w->CancelValidation();
+        });
+        poll.start(5);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(seen && !w->Busy(), 60000);
+        QVERIFY(onScreen);
+        QVERIFY(progress);
+
+        w = Shown({Samples + "egib-2021-valid.gml", Samples + "not-well-formed.xml"});
         const QString report = w->Memo1->Text();
         QVERIFY2(report.startsWith("Raport z walidacji pliku GML\r\n"), qPrintable(report));
         QVERIFY2(report.contains("Nazwa pliku: egib-2021-valid.gml\r\n"), qPrintable(report));
@@ -93,10 +159,14 @@ private slots:
         auto w = Shown({Samples + "egib-2021-errors.gml"});
         w->MenuItemFindClick();
         w->FindDialog1->SetFindText(QString::fromUtf8("numer WIERSZA"));
+        QVERIFY(QTest::qWaitForWindowActive(w->FindDialog1));
         emit w->FindDialog1->Find();
         const qsizetype first = w->SelPos();
         QVERIFY(first > 0);
         QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
+        // The match is selected in the report, which has the focus; the dialog stays open.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Memo1));
+        QVERIFY(w->FindDialog1->isVisible());
         emit w->FindDialog1->Find();
         QVERIFY(w->SelPos() > first);
         QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
@@ -129,28 +199,49 @@ private slots:
         QVERIFY(w->Memo1->Text().startsWith("Raport z walidacji pliku GML"));
     }
 
+    void cancelKeepsTheProgressLines_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Alt+A") << "alt";
+        QTest::newRow("Escape") << "escape";
+    }
+
+    // Cancel arrives as the window system delivers it: to the top-level window first.
     void cancelKeepsTheProgressLines()
     {
+        QFETCH(QString, how);
         QTemporaryDir folder;
-        const QString file = folder.filePath("big.xml");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("<r>");
-        const QByteArray chunk = QByteArray("<e a=\"1\">tekst</e>\n").repeated(10000);
-        for (int i = 0; i < 200; ++i)
-            out.write(chunk);
-        out.write("</r>");
-        out.close();
+        const QString file = SlowFile(folder);
         auto w = Shown({});
-        QTimer::singleShot(0, w.get(), [&w] {
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QStringList liveDuring, deadDuring;
+        QTimer::singleShot(0, w.get(), [&] {
             QVERIFY(w->Validating());
-            QTest::keyClick(w.get(), Qt::Key_Escape);
+            for (TMenuItem *a : {w->MenuItemCopy, w->MenuItemSelectAll, w->MenuItemClose,
+                     w->MenuItemOpenFile, w->MenuItemSaveReport, w->MenuItemFind,
+                     w->MenuItemSchemas, w->MenuItemCheckForUpdates, w->MenuItemAbout})
+                (a->isEnabled() ? liveDuring : deadDuring) << a->objectName();
+            if (w->ButtonOpenFile->isEnabled())
+                liveDuring << "ButtonOpenFile";
+            auto *cancel = w->findChild<QPushButton *>("CancelButton");
+            QWindow *window = w->windowHandle();
+            if (how == "click") {
+                QTest::mouseClick(
+                    window, Qt::LeftButton, {}, cancel->mapTo(w.get(), cancel->rect().center()));
+            } else if (how == "alt") {
+                QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+            } else {
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
         });
         w->XmlOpen(file);
         QCOMPARE(w->Memo1->Lines(),
             QStringList({file, "Trwa walidacja pliku...", "Walidacja przerwana."}));
+        QCOMPARE(liveDuring, QStringList({"MenuItemCopy", "MenuItemSelectAll", "MenuItemClose"}));
         QVERIFY(!w->ButtonSaveReport->isEnabled());
         QVERIFY(!w->Validating());
+        QVERIFY(w->MenuItemOpenFile->isEnabled() && w->ButtonOpenFile->isEnabled());
     }
 
     void droppedFilesAreValidatedInOrderAndEachReportFreesTheLast()
@@ -222,6 +313,184 @@ private slots:
         QCOMPARE(box.text, QString("Style 'Nowhere Blue' not found"));
         QVERIFY(box.buttons.contains("&Close"));
         qApp->setStyleSheet(QString());
+    }
+
+    void copyPutsOnlyPlainTextOnTheClipboard()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        for (const bool byKey : {false, true}) {
+            QApplication::clipboard()->clear();
+            w->Memo1->selectAll();
+            if (byKey)
+                QTest::keyClick(w->Memo1, Qt::Key_C, Qt::ControlModifier);
+            else
+                w->MenuItemCopyClick();
+            const QMimeData *data = QApplication::clipboard()->mimeData();
+            QVERIFY(data);
+            QCOMPARE(data->formats(), QStringList {"text/plain"});
+            QVERIFY(data->text().startsWith("Raport z walidacji pliku GML\n"));
+        }
+    }
+
+    void minimumSizeKeepsTheMenuBarAndButtonsWhole()
+    {
+        auto w = Shown({});
+        w->resize(70, 130);
+        QVERIFY(w->width() >= w->menuBar()->sizeHint().width());
+        QVERIFY(w->ButtonSaveReport->geometry().right() < w->Panel2->width());
+        QVERIFY(w->Memo1->height() > 0);
+    }
+
+    // The open dialog under the Polish interface: Polish texts of Qt's own, each filter
+    // showing its patterns once.
+    void openDialogIsPolishAndShowsEachPatternOnce()
+    {
+        auto w = Shown({});
+        QStringList filters;
+        QString lookIn;
+        QTimer::singleShot(50, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            lookIn = dialog->findChild<QLabel *>("lookInLabel")->text();
+            dialog->reject();
+        });
+        w->ButtonOpenFileClick();
+        QCOMPARE(filters,
+            QStringList({"XML, GML (*.xml *.gml)", QString::fromUtf8("Wszystkie pliki (*.*)")}));
+        QVERIFY2(!lookIn.isEmpty() && lookIn != "Look in:", qPrintable(lookIn));
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy") == "&Copy", false);
+    }
+
+    void englishLanguageFileKeepsTheComposedCaption()
+    {
+        auto w = Shown({});
+        AppLanguage.SetLanguageFile(BRIMWICK_TEST_ENGLISH_LNG);
+        TranslateApplicationWindows();
+        AppLanguage.SetLanguageFile(std::string());
+        QCOMPARE(w->windowTitle(), QString("Brimwick 2023"));
+        QCOMPARE(w->ButtonOpenFile->Caption(), QString("Open XML file"));
+        QCOMPARE(QtTranslationName("English", BRIMWICK_TEST_ENGLISH_LNG), QString());
+    }
+
+    void qtTranslationFollowsTheLanguage()
+    {
+        QTemporaryDir dir;
+        const auto file = [&](const char *name, const QByteArray &bytes) {
+            QFile out(dir.filePath(name));
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            return out.fileName().toStdString();
+        };
+        const std::string withKey = file("Deutsch.lng", "[Language]\nQtTranslation = de\n");
+        const std::string withoutKey = file("Old.lng", "[Messages]\nmsgDate=Date\n");
+        QCOMPARE(QtTranslationName("Polski", ""), QString("pl"));
+        QCOMPARE(QtTranslationName("Polski", withKey), QString("pl"));
+        QCOMPARE(QtTranslationName("Deutsch", withKey), QString("de"));
+        QCOMPARE(QtTranslationName("polski", withoutKey), QString());
+        QCOMPARE(QtTranslationName("English", ""), QString());
+        QVERIFY(!InstallQtTranslation(""));
+        QVERIFY(!InstallQtTranslation("xx-none"));
+    }
+
+    void iconIsDrawnAtEverySize()
+    {
+        const QList<QSize> sizes = ApplicationIcon().availableSizes();
+        for (const int size : {16, 32, 48, 256})
+            QVERIFY(sizes.contains(QSize(size, size)));
+    }
+
+    // A double click on an error opens the source window at its line; F8 and Shift+F8 move
+    // through the errors.
+    void sourceWindowGoesToEachError()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        const int second = ReportLineOf(*w, "Numer wiersza: 41");
+        QVERIFY(second > 0);
+        QVERIFY(!w->ShowSourceAt(ReportLineOf(*w, "Lista błędów: ")));
+        const QPoint at
+            = w->Memo1->cursorRect(QTextCursor(w->Memo1->document()->findBlockByNumber(second)))
+                  .center();
+        QTest::mouseDClick(w->Memo1->viewport(), Qt::LeftButton, {}, at);
+        TSourceWindow *source = w->SourceWindow();
+        QVERIFY(source && source->isVisible());
+        QCOMPARE(source->CurrentError(), 1);
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {41});
+        QVERIFY(source->windowTitle().contains("egib-2021-errors.gml"));
+        QVERIFY(QTest::qWaitForWindowActive(source));
+        QTest::keyClick(source->windowHandle(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(source->CurrentError(), 0);
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {32});
+        QTest::keyClick(source->windowHandle(), Qt::Key_F8);
+        QTest::keyClick(source->windowHandle(), Qt::Key_F8);
+        QCOMPARE(source->CurrentError(), 1);
+        QCOMPARE(source->Notice(), QString());
+        // Enter on the first block's reason goes back to it.
+        w->Memo1->setTextCursor(QTextCursor(
+            w->Memo1->document()->findBlockByNumber(ReportLineOf(*w, "Numer wiersza: 32") + 3)));
+        QTest::keyClick(w->Memo1, Qt::Key_Return);
+        QCOMPARE(source->CurrentError(), 0);
+        source->close();
+    }
+
+    void sourceWindowTellsAFileChangedSinceTheValidation()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("plan.gml");
+        QVERIFY(QFile::copy(Samples + "egib-2021-errors.gml", file));
+        auto w = Shown({file});
+        QFile more(file);
+        QVERIFY(more.open(QIODevice::Append));
+        more.write("<!-- edited -->\n");
+        more.close();
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 32")));
+        QVERIFY2(w->SourceWindow()->Notice().contains(QString::fromUtf8("zmienił się")),
+            qPrintable(w->SourceWindow()->Notice()));
+        QVERIFY(!w->SourceWindow()->View()->isVisible());
+        QFile::remove(file);
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 32")));
+        QTRY_VERIFY(w->SourceWindow()->Notice().contains("nie ma"));
+        w->SourceWindow()->close();
+    }
+
+    // A server that takes the connection and never answers: the window goes on painting,
+    // with its commands disabled, and shows the same box afterwards.
+    void updateCheckKeepsTheWindowResponsive()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        bool stopHolding = false;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                if (stopHolding)
+                    socket->abort();
+                else
+                    held << socket;
+            }
+        });
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qputenv("BRIMWICK_UPDATE_BASE",
+            QStringLiteral("http://127.0.0.1:%1/upd/").arg(server.serverPort()).toUtf8());
+        auto w = Shown({});
+        bool ranDuringDownload = false, commandsOff = false;
+        QTimer::singleShot(300, [&] {
+            ranDuringDownload = !held.isEmpty();
+            commandsOff
+                = !w->MenuItemCheckForUpdates->isEnabled() && !w->ButtonOpenFile->isEnabled();
+            stopHolding = true;
+            for (QTcpSocket *socket : held)
+                socket->abort();
+        });
+        TBoxRecorder boxes;
+        w->MenuItemCheckForUpdatesClick();
+        qunsetenv("BRIMWICK_UPDATE_BASE");
+        QVERIFY(ranDuringDownload);
+        QVERIFY(commandsOff);
+        QCOMPARE(boxes.Shown().size(), size_t(1));
+        QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("Nie mogę połączyć się z serwerem"));
+        QVERIFY(w->MenuItemCheckForUpdates->isEnabled());
     }
 
     void errorEscapingAHandlerIsShownTitledWithTheApplication()

@@ -28,6 +28,8 @@ struct TShownAbout
     TUrlType linkType = TUrlType::Http;
     bool modal = false;
     QSize size;
+    QSize minimumSize;
+    QSize maximumSize;
 };
 
 // Shows the about box through ShowAboutBox, records it and presses its OK button.
@@ -50,6 +52,8 @@ TShownAbout ShowAndRecord(QPointer<QWidget> *seen = nullptr)
         shown.okCaption = box->OKButton->Caption();
         shown.modal = box->isModal();
         shown.size = box->size();
+        shown.minimumSize = box->minimumSize();
+        shown.maximumSize = box->maximumSize();
         box->OKButton->click();
     });
     ShowAboutBox();
@@ -82,6 +86,8 @@ TEST(AboutBox, EachShowingAppliesTheLanguageFileChosenAtStart)
     file.write("[Translations]\n"
                "aboutbox . okbutton . CAPTION = Close\n"
                "AboutBox.RUrllabel1.CustomUrlType=https://\n"
+               "AboutBox.Width=500\n"
+               "AboutBox.Height=260\n"
                "[Messages]\n"
                "About...=About Brimwick\n");
     file.close();
@@ -92,6 +98,10 @@ TEST(AboutBox, EachShowingAppliesTheLanguageFileChosenAtStart)
     EXPECT_EQ(shown.okCaption, "Close");
     EXPECT_EQ(shown.product, "Brimwick 2023");
     EXPECT_EQ(shown.linkTarget, QStringLiteral("https://") + MakerWebAddress());
+    // Sized by the language file, and still fixed against dragging.
+    EXPECT_EQ(shown.size, QSize(500, 260));
+    EXPECT_EQ(shown.minimumSize, QSize(500, 260));
+    EXPECT_EQ(shown.maximumSize, QSize(500, 260));
     AppLanguage.SetLanguageFile(std::string());
 }
 
