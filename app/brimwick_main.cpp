@@ -11,16 +11,13 @@
 #include "language_step.h"
 #include "message_dlg.h"
 #include "qt_translations.h"
-#include "report.h"
 #include "report_file.h"
 #include "report_find.h"
-#include "schema_set.h"
 #include "shfolders.h"
 #include "source_window.h"
 #include "text.h"
 #include "update_check_dialogs.h"
 #include "validation_run.h"
-#include "validator.h"
 #include "vcl_controls.h"
 
 #include <QApplication>
@@ -55,8 +52,7 @@
 
 struct TBrimwickFrmMain::TRunState
 {
-    std::atomic<bool> cancel {false};
-    std::atomic<std::uint64_t> bytesRead {0};
+    ValidationProgress progress;
     std::int64_t total = 0;
     QElapsedTimer elapsed;
 };
@@ -293,10 +289,9 @@ void TBrimwickFrmMain::FormShow()
 void TBrimwickFrmMain::XmlOpen(const QString &Path)
 {
     FRecentPath = Path;
-    const std::string path = Path.toStdString();
-    const std::string schemasPath = SchemasPath.toStdString();
-    const StagingDecision decision = DecideStaging(path, schemasPath, LanguageName);
-    if (decision.warnMissingSchemas)
+    const ValidationPlan plan
+        = PlanValidation(Path.toStdString(), SchemasPath.toStdString(), LanguageName);
+    if (plan.warnMissingSchemas)
         MessageDlg(
             this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
 
@@ -308,12 +303,9 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FReportPath.clear();
     if (FSourceWindow)
         FSourceWindow->close();
-    const TFileStamp stamp = StampOf(path);
+    const TFileStamp stamp = StampOf(plan.path);
 
-    ValidationOptions options;
-    options.documentSystemId = decision.stagingPath;
-    options.schemasPath = schemasPath;
-    TRunOutput output = ValidateInBackground(Path, options);
+    TRunOutput output = ValidateInBackground(plan);
     if (output.cancelled) {
         Memo1->AddLine(TranslateMsgQ("msgValidationCancelled", "Walidacja przerwana."));
         return;
@@ -326,8 +318,9 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FReportPath = Path;
     FReportStamp = stamp;
     FReportPlaces = std::move(output.places);
-    FReportErrors = FindReportErrors(Memo1->Lines(), TranslateMsgQ("msgLineNumber", "Numer wiersza"),
-        TranslateMsgQ("msgErrorReason", "Przyczyna błędu"));
+    FReportErrors
+        = FindReportErrors(Memo1->Lines(), TranslateMsgQ("msgLineNumber", "Numer wiersza"),
+            TranslateMsgQ("msgErrorReason", "Przyczyna błędu"));
     for (TReportError &error : FReportErrors) {
         const auto at = static_cast<std::size_t>(error.number - 1);
         if (at < FReportPlaces.size()) {
@@ -367,14 +360,11 @@ bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
-    const QString &path, ValidationOptions options)
+TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const ValidationPlan &plan)
 {
     TRunState run;
-    run.total = QFileInfo(path).size();
+    run.total = static_cast<std::int64_t>(plan.totalBytes);
     run.elapsed.start();
-    options.cancel = &run.cancel;
-    options.bytesRead = &run.bytesRead;
     FRun = &run;
     FCancelButton->setText(QString::fromStdString(DlgText(TDlgText::Cancel)));
     FProgressBar->setRange(0, run.total > 0 ? 1000 : 0);
@@ -387,22 +377,20 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(
     UpdateProgress();
 
     TRunOutput output;
-    // The worker also composes the report and lays out its text, which for a file with a
-    // great many errors takes longer than the window may stand still.
-    RunInBackground([&output, &options, file = path.toStdString(), gui = QThread::currentThread()] {
+    // The worker also lays out the report's text, which for a file with a great many errors
+    // takes longer than the window may stand still.
+    RunInBackground([&output, &plan, &run, gui = QThread::currentThread()] {
         try {
-            const ValidationResult result = ValidateFile(file, options);
-            if (result.status == ValidationStatus::Cancelled) {
-                output.cancelled = true;
-                return;
+            RunOutcome outcome = RunValidation(plan, &run.progress);
+            output.cancelled = outcome.cancelled;
+            if (!outcome.cancelled) {
+                const std::string document
+                    = plan.stagingPath.empty() ? plan.path : plan.stagingPath;
+                for (const ValidationIssue &issue : outcome.result.issues)
+                    output.places.push_back(
+                        {issue.column, !issue.systemId.empty() && issue.systemId != document});
+                output.report = TMemo::PrepareDocument(QString::fromStdString(outcome.report), gui);
             }
-            const std::string document
-                = options.documentSystemId.empty() ? file : options.documentSystemId;
-            for (const ValidationIssue &issue : result.issues)
-                output.places.push_back(
-                    {issue.column, !issue.systemId.empty() && issue.systemId != document});
-            const std::string report = ComposeReport(file, BuildFindings(result), result.Valid());
-            output.report = TMemo::PrepareDocument(QString::fromStdString(report), gui);
         } catch (...) {
             output.error = std::current_exception();
         }
@@ -453,7 +441,7 @@ void TBrimwickFrmMain::UpdateProgress()
 {
     if (!FRun)
         return;
-    const auto read = static_cast<double>(FRun->bytesRead.load());
+    const auto read = static_cast<double>(FRun->progress.bytesRead.load());
     if (FRun->total > 0)
         FProgressBar->setValue(static_cast<int>(1000.0 * read / static_cast<double>(FRun->total)));
     const qint64 seconds = FRun->elapsed.elapsed() / 1000;
@@ -464,7 +452,7 @@ void TBrimwickFrmMain::UpdateProgress()
 void TBrimwickFrmMain::CancelValidation()
 {
     if (FRun)
-        FRun->cancel = true;
+        FRun->progress.cancel = true;
 }
 
 void TBrimwickFrmMain::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@
 
 #include "report_errors.h"
 #include "source_file.h"
+#include "validation_run.h"
 #include "vcl_controls.h"
 
 #include <QMainWindow>
@@ -29,7 +30,6 @@ class QTranslator;
 class QVBoxLayout;
 class TFindDialog;
 class TSourceWindow;
-struct ValidationOptions;
 
 class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFrmMain>
 {
@@ -121,6 +121,8 @@ private:
     void OpenXmlFile();
     void SaveReport();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Where an error of the report lies beyond its line: the column, and whether its line
+    // counts in another file than the validated one.
     struct TErrorPlace
     {
         qint64 column = 0;
@@ -135,7 +137,7 @@ private:
     };
     // Runs the validation core off the user-interface thread; the window shows progress and
     // takes no other command until it ends.
-    TRunOutput ValidateInBackground(const QString &path, ValidationOptions options);
+    TRunOutput ValidateInBackground(const ValidationPlan &plan);
     // Runs work on a worker thread while the window keeps painting with its commands
     // disabled; returns when the work is done and raises what the work raised.
     void RunInBackground(const std::function<void()> &work);

@@ -475,21 +475,24 @@ private slots:
             QStringLiteral("http://127.0.0.1:%1/upd/").arg(server.serverPort()).toUtf8());
         auto w = Shown({});
         bool ranDuringDownload = false, commandsOff = false;
+        std::unique_ptr<TBoxRecorder> boxes;
         QTimer::singleShot(300, [&] {
             ranDuringDownload = !held.isEmpty();
             commandsOff
                 = !w->MenuItemCheckForUpdates->isEnabled() && !w->ButtonOpenFile->isEnabled();
             stopHolding = true;
+            // Watched from now on: the event loop turns all the while the download waits.
+            boxes = std::make_unique<TBoxRecorder>();
             for (QTcpSocket *socket : held)
                 socket->abort();
         });
-        TBoxRecorder boxes;
         w->MenuItemCheckForUpdatesClick();
         qunsetenv("BRIMWICK_UPDATE_BASE");
         QVERIFY(ranDuringDownload);
         QVERIFY(commandsOff);
-        QCOMPARE(boxes.Shown().size(), size_t(1));
-        QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("Nie mogę połączyć się z serwerem"));
+        QVERIFY(boxes);
+        QCOMPARE(boxes->Shown().size(), size_t(1));
+        QCOMPARE(boxes->Shown()[0].text, QString::fromUtf8("Nie mogę połączyć się z serwerem"));
         QVERIFY(w->MenuItemCheckForUpdates->isEnabled());
     }
 
