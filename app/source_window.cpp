@@ -15,7 +15,8 @@
 
 namespace {
 
-QString FormatMessage(const char *key, const char *polish, std::initializer_list<std::string_view> args = {})
+QString FormatMessage(
+    const char *key, const char *polish, std::initializer_list<std::string_view> args = {})
 {
     return QString::fromStdString(text::Format(TranslateMsg(key, polish), args));
 }
@@ -86,7 +87,8 @@ void TSourceWindow::Open(
             lines.insert(e.line);
     }
     FView->SetErrorLines(std::move(lines));
-    setWindowTitle(FormatMessage("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
+    setWindowTitle(
+        FormatMessage("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
     FPrevious->setText(FormatMessage("msgSourcePrevious", "Poprzedni błąd"));
     FNext->setText(FormatMessage("msgSourceNext", "Następny błąd"));
     FPrevious->setToolTip(QStringLiteral("Shift+F8"));
@@ -119,7 +121,8 @@ void TSourceWindow::ShowError(int index)
     FPosition->setText(e.column > 0
             ? FormatMessage("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
                 {number, total, Number(e.line), Number(e.column)})
-            : FormatMessage("msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
+            : FormatMessage(
+                "msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
     FReason->setText(e.reason);
     FPrevious->setEnabled(index > 0);
     FNext->setEnabled(index + 1 < static_cast<int>(FErrors.size()));
@@ -146,7 +149,8 @@ void TSourceWindow::Poll()
     switch (FFile->State()) {
     case TSourceFile::TState::Missing:
         FView->hide();
-        SetNotice(FormatMessage("msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
+        SetNotice(FormatMessage(
+            "msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
         FPoll.stop();
         return;
     case TSourceFile::TState::Changed:
@@ -166,7 +170,8 @@ void TSourceWindow::Poll()
     const bool complete = index.Complete();
     QString notice;
     if (FCurrent >= 0 && FErrors[static_cast<std::size_t>(FCurrent)].inOtherFile) {
-        notice = FormatMessage("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
+        notice
+            = FormatMessage("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
     }
     if (FJumpPending && FCurrent >= 0) {
         const TReportError &e = FErrors[static_cast<std::size_t>(FCurrent)];
@@ -174,7 +179,8 @@ void TSourceWindow::Poll()
             FView->ShowLine(e.line, e.column);
             FJumpPending = false;
         } else if (complete) {
-            notice = FormatMessage("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
+            notice
+                = FormatMessage("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
             FJumpPending = false;
         }
     }

@@ -100,7 +100,9 @@ TEST_F(EnglishWindows, EveryCaptionOfTheRealWindowsHasAnEnglishText)
         components.prepend(const_cast<QObject *>(window));
         for (const QObject *component : components) {
             const QVariant caption = component->property("Caption");
-            if (component->objectName().isEmpty() || caption.toString().isEmpty())
+            // The main window's caption is the application title the program composes.
+            if (component->objectName().isEmpty() || caption.toString().isEmpty()
+                || component == &Main)
                 continue;
             const std::string key = component == window
                 ? window->objectName().toStdString() + ".Caption"
