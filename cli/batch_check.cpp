@@ -64,8 +64,9 @@ std::string FormatMessage(const std::string &key, const std::string &defaultText
 void Validate(Slot &slot, const BatchSettings &settings)
 {
     try {
-        const ValidationPlan plan
+        ValidationPlan plan
             = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
+        plan.findFeatures = settings.format == OutputFormat::Json;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;
         const auto start = std::chrono::steady_clock::now();

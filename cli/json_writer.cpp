@@ -67,6 +67,8 @@ void JsonWriter::File(const CheckedFile &file)
         findings.push_back({{"file", IssueFile(file, issue)}, {"line", issue.line},
             {"column", issue.column}, {"severity", SeverityName(issue.severity)},
             {"reason", issue.reason}, {"source", issue.sourceText}});
+        if (!issue.feature.empty())
+            findings.back()["feature"] = issue.feature;
     }
     const json entry
         = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},

@@ -1,6 +1,7 @@
 // The one road by which the window and the terminal validate a file and get its report.
 #include "validation_run.h"
 
+#include "feature_ids.h"
 #include "lang.h"
 #include "report.h"
 #include "schema_set.h"
@@ -69,6 +70,10 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
         outcome.cancelled = true;
         outcome.result = {};
         return outcome;
+    }
+    if (plan.findFeatures) {
+        FillFeatureIds(outcome.result.issues, plan.path,
+            plan.stagingPath.empty() ? plan.path : plan.stagingPath);
     }
     outcome.valid = valid;
     outcome.report = ComposeReport(plan.path, findings, valid);

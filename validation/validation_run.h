@@ -19,6 +19,8 @@ struct ValidationPlan
     // The file's preinstalled schema set is missing: show MissingSchemasWarning before the run.
     bool warnMissingSchemas = false;
     std::uint64_t totalBytes = 0; // size of the file, for progress
+    // Name the feature that holds each finding (a further pass over an invalid file).
+    bool findFeatures = false;
 };
 
 // Followed by the thread that shows a validation while another runs it.

@@ -15,6 +15,9 @@ struct ValidationIssue
     std::string systemId; // file the issue is in, as the parser names it
     std::string reason; // the parser's message
     std::string sourceText; // text of the line, cut around the column when long
+    // gml:id of the feature of a feature collection that holds the issue; filled in only
+    // when asked for, and empty where there is none.
+    std::string feature;
 };
 
 struct ValidationOptions

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QXmlStreamReader>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,19 @@ TEST_F(OutputFormatTest, JsonAndGnuListTheFindingsOfTheReports)
     EXPECT_EQ(first["findings"][0]["severity"], "error");
     EXPECT_EQ(first["findings"][0]["source"],
         "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
+    // Both errors lie in the second feature member, not the first nor the collection itself.
+    for (const auto &f : first["findings"])
+        EXPECT_EQ(f.value("feature", ""), "PL.PZGIK.1465.PG2");
+    EXPECT_FALSE(run["files"][3]["findings"][0].contains("feature"));
+    std::ifstream sample(std::string(BRIMWICK_TEST_SAMPLES) + "egib-2021-errors.gml");
+    std::string firstBad((std::istreambuf_iterator<char>(sample)), {});
+    firstBad.replace(firstBad.find("2023-05-11"), 10, "2023-05-41");
+    const nlohmann::json one = nlohmann::json::parse(
+        Check({"--format", "json", FDir.Write("5-first.gml", firstBad)}).out);
+    const auto &features = one["files"][0]["findings"];
+    ASSERT_EQ(features.size(), 3u);
+    EXPECT_EQ(features[0].value("feature", ""), "PL.PZGIK.1465.PG1");
+    EXPECT_EQ(features[2].value("feature", ""), "PL.PZGIK.1465.PG2");
     EXPECT_EQ(run["files"][1]["findings"][0]["severity"], "fatal");
     EXPECT_EQ(run["files"][3]["findings"][0]["source"], "<a>x\x01y</a>");
 
