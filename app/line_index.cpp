@@ -1,7 +1,7 @@
 #include "line_index.h"
 
-#include "source_lines.h"
 #include "text.h"
+#include "xml_encoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,13 +27,7 @@ TTextLayout XmlTextLayout(std::string_view head)
         layout.utf8 = up == "UTF-8" || up == "UTF8";
         layout.charset = encoding;
     }
-    if (text::StartsWith(head, "\xEF\xBB\xBF"))
-        layout.bom = 3;
-    else if (text::StartsWith(head, std::string_view("\xFF\xFE\x00\x00", 4))
-        || text::StartsWith(head, std::string_view("\x00\x00\xFE\xFF", 4)))
-        layout.bom = 4;
-    else if (text::StartsWith(head, "\xFF\xFE") || text::StartsWith(head, "\xFE\xFF"))
-        layout.bom = 2;
+    layout.bom = ByteOrderMarkLength(head);
     try {
         text::ToUtf8("", layout.charset.c_str());
     } catch (const std::exception &) {

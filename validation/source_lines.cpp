@@ -20,25 +20,6 @@ struct FdCloser
     }
 };
 
-std::string DeclaredEncoding(std::string_view head)
-{
-    if (!text::StartsWith(head, "<?xml"))
-        return {};
-    const auto end = head.find("?>");
-    const std::string_view decl = head.substr(0, end);
-    const auto key = decl.find("encoding");
-    if (key == std::string_view::npos)
-        return {};
-    auto pos = decl.find_first_of("\"'", key);
-    if (pos == std::string_view::npos)
-        return {};
-    const char quote = decl[pos];
-    const auto close = decl.find(quote, pos + 1);
-    if (close == std::string_view::npos)
-        return {};
-    return std::string(decl.substr(pos + 1, close - pos - 1));
-}
-
 struct Layout
 {
     std::size_t unit = 1; // bytes per code unit
@@ -60,13 +41,7 @@ Layout LayoutFor(const std::string &encoding, std::string_view head)
     } else {
         layout.utf8 = up == "UTF-8" || up == "UTF8";
     }
-    if (text::StartsWith(head, "\xEF\xBB\xBF"))
-        layout.skip = 3;
-    else if (text::StartsWith(head, std::string_view("\xFF\xFE\x00\x00", 4))
-        || text::StartsWith(head, std::string_view("\x00\x00\xFE\xFF", 4)))
-        layout.skip = 4;
-    else if (text::StartsWith(head, "\xFF\xFE") || text::StartsWith(head, "\xFE\xFF"))
-        layout.skip = 2;
+    layout.skip = ByteOrderMarkLength(head);
     return layout;
 }
 
@@ -184,26 +159,6 @@ bool StartsLikeXml(std::string_view head, const Layout &layout)
 }
 
 } // namespace
-
-std::string DetectXmlEncoding(std::string_view head)
-{
-    if (text::StartsWith(head, "\xEF\xBB\xBF"))
-        return "UTF-8";
-    if (text::StartsWith(head, std::string_view("\xFF\xFE\x00\x00", 4)))
-        return "UTF-32LE";
-    if (text::StartsWith(head, std::string_view("\x00\x00\xFE\xFF", 4)))
-        return "UTF-32BE";
-    if (text::StartsWith(head, "\xFF\xFE"))
-        return "UTF-16LE";
-    if (text::StartsWith(head, "\xFE\xFF"))
-        return "UTF-16BE";
-    if (text::StartsWith(head, std::string_view("<\0?\0", 4)))
-        return "UTF-16LE";
-    if (text::StartsWith(head, std::string_view("\0<\0?", 4)))
-        return "UTF-16BE";
-    const std::string declared = DeclaredEncoding(head);
-    return declared.empty() ? "UTF-8" : declared;
-}
 
 bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests,
     const SourceLineOptions &options)

@@ -1,14 +1,13 @@
 // Texts of source lines named by the parser's issues, read in one pass.
 #pragma once
 
+#include "xml_encoding.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Character encoding of an XML file, told by its byte-order mark or its XML declaration.
-std::string DetectXmlEncoding(std::string_view firstBytes);
 
 struct SourceLineRequest
 {
