@@ -3,8 +3,8 @@
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "debug_log.h"
+#include "validation_run.h"
 #include "vcl_controls.h"
-#include "xerces_session.h"
 
 int main(int argc, char **argv)
 {

@@ -4,8 +4,6 @@
 #include "gnu_writer.h"
 #include "json_writer.h"
 #include "junit_writer.h"
-#include "report.h"
-#include "schema_catalog.h"
 #include "text.h"
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name)
@@ -42,9 +40,7 @@ std::string IssueFile(const CheckedFile &file, const ValidationIssue &issue)
     if (issue.systemId.empty() || issue.systemId == file.documentSystemId
         || issue.systemId == file.path)
         return file.path;
-    if (text::StartsWith(issue.systemId, "file://"))
-        return ResolveReference(issue.systemId, {});
-    return issue.systemId;
+    return FindingFilePath(issue.systemId);
 }
 
 std::string StatusText(const ValidationResult &result)

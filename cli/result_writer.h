@@ -1,7 +1,7 @@
 // Formats in which brimwick-check writes its results for other tools to read.
 #pragma once
 
-#include "validator.h"
+#include "validation_run.h"
 
 #include <iosfwd>
 #include <memory>

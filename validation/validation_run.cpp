@@ -4,7 +4,9 @@
 #include "feature_ids.h"
 #include "lang.h"
 #include "report.h"
+#include "schema_catalog.h"
 #include "schema_set.h"
+#include "text.h"
 #include "validator.h"
 
 #include <filesystem>
@@ -31,6 +33,11 @@ void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &V
 std::string SchemasPathFor(const std::string &commonDocumentsFolder)
 {
     return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
+}
+
+std::string FindingFilePath(const std::string &systemId)
+{
+    return text::StartsWith(systemId, "file://") ? ResolveReference(systemId, {}) : systemId;
 }
 
 std::string ValidationProgressLine()

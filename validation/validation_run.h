@@ -1,6 +1,9 @@
 // The one road by which the window and the terminal validate a file and get its report.
 #pragma once
 
+// The front ends reach the report text, the results and the parser session through this header
+// only.
+#include "report.h"
 #include "validator.h"
 #include "xerces_session.h"
 
@@ -48,6 +51,9 @@ ValidationPlan PlanValidation(
 // into progress and stops when its cancel is set. Raises text::FormatError when the
 // translated report title does not fit.
 RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress = nullptr);
+
+// Path of the file a finding names: a file:// address as a local path, anything else as it is.
+std::string FindingFilePath(const std::string &systemId);
 
 // Progress line shown while a file is validated.
 std::string ValidationProgressLine();
