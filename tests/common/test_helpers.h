@@ -80,5 +80,7 @@ std::string ReadFile(const std::string &path);
 // Writes the bytes, creating missing parent folders.
 void WriteFile(const std::string &path, const std::string &bytes);
 bool Exists(const std::string &path);
+// Peak resident memory of this process so far, in kilobytes.
+long PeakResidentKilobytes();
 
 } // namespace testing_helpers

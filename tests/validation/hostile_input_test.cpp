@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+using testing_helpers::PeakResidentKilobytes;
 using testing_helpers::TempDir;
 
 namespace {
@@ -41,13 +41,6 @@ const char *const ExplodingSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/20
   </xs:element>
 </xs:schema>
 )";
-
-long PeakResidentKilobytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 TEST(HostileInput, ContentModelPastTheMemoryLimitIsAFindingNamingTheSchema)
 {

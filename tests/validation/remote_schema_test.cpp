@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sys/resource.h>
 
 namespace {
 
 using testing_helpers::DeadServerUrl;
+using testing_helpers::PeakResidentKilobytes;
 using testing_helpers::TempDir;
 using testing_helpers::TestServer;
 
@@ -35,13 +35,6 @@ std::string Reasons(const ValidationResult &result)
     for (const auto &issue : result.issues)
         all += issue.reason + "\n";
     return all;
-}
-
-long PeakKilobytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 TEST(RemoteSchema, FetchedSchemaValidatesTheDocument)
@@ -89,7 +82,7 @@ TEST(RemoteSchema, EndlessBodyStopsAtTheSizeLimit)
 {
     TempDir dir;
     TestServer server({dir.Path()});
-    const long before = PeakKilobytes();
+    const long before = PeakResidentKilobytes();
     const auto start = std::chrono::steady_clock::now();
     const auto result = ValidateWithSchemaAt(dir, server.BaseUrl() + "/endless", "12", 15);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
@@ -98,7 +91,7 @@ TEST(RemoteSchema, EndlessBodyStopsAtTheSizeLimit)
         << Reasons(result);
     EXPECT_FALSE(result.Valid());
     // The body kept in memory stops at the limit.
-    EXPECT_LT(PeakKilobytes() - before, 200L * 1024);
+    EXPECT_LT(PeakResidentKilobytes() - before, 200L * 1024);
 }
 
 } // namespace
