@@ -61,12 +61,14 @@ std::string FormatMessage(const std::string &key, const std::string &defaultText
     }
 }
 
-void Validate(Slot &slot, const BatchSettings &settings)
+// Validates one file with up to threads threads of its own.
+void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
 {
     try {
         ValidationPlan plan
             = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
         plan.findFeatures = settings.format == OutputFormat::Json;
+        plan.threads = threads;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;
         const auto start = std::chrono::steady_clock::now();
@@ -177,6 +179,9 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
         // Workers run at most this many files ahead of the report being printed, so that the
         // finished reports waiting for their turn stay few however large they are.
         const std::size_t ahead = 2 * count;
+        // Files side by side and the parts of one file share the jobs.
+        const auto threadsPerFile
+            = static_cast<unsigned>(std::max<std::size_t>(1, settings.jobs / count));
         for (std::size_t w = 0; w < count; ++w) {
             workers.emplace_back([&] {
                 for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
@@ -184,7 +189,7 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                         std::unique_lock guard(lock);
                         room.wait(guard, [&] { return i < taken + ahead; });
                     }
-                    Validate(*items[i], settings);
+                    Validate(*items[i], settings, threadsPerFile);
                     std::lock_guard guard(lock);
                     items[i]->done = true;
                     finished.notify_all();

@@ -197,6 +197,14 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
             else if (name.starts_with("xmlns:"))
                 FRootNamespaces.emplace_back(name.substr(6), value);
         }
+        const std::string_view rootName = FLayout.rootName;
+        const std::size_t colon = rootName.find(':');
+        const std::string_view prefix
+            = colon == std::string_view::npos ? std::string_view {} : rootName.substr(0, colon);
+        for (const auto &[bound, uri] : FRootNamespaces) {
+            if (bound == prefix)
+                FLayout.rootNamespace = uri;
+        }
         FLayout.rootContent = PositionAt(chunk, index);
         if (empty)
             Refuse(SplitRefusal::NotCollection);
@@ -212,6 +220,12 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
         const Child kind = Classify(FTag);
         std::string name(TagName(FTag));
         if (kind == Child::Member) {
+            // Members after the container are an error of the root's content, which only the
+            // whole document shows.
+            if (FContainerSeen) {
+                Refuse(SplitRefusal::NotCollection);
+                return;
+            }
             FHasMembers = true;
             // Only between like members: the root's content model then stands where it
             // stood at the part's start.

@@ -63,6 +63,7 @@ struct DocumentLayout
 {
     SplitRefusal refusal = SplitRefusal::None;
     std::string rootName; // qualified name as written
+    std::string rootNamespace; // the namespace its prefix is bound to on the root itself
     TextPosition rootContent; // just after the root's start tag; bytes before it are the prolog
     std::string containerStartTag; // the container's start tag as written, when there is one
     std::string containerName;

@@ -9,7 +9,9 @@
 #include "text.h"
 #include "validator.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 const char *const MissingSchemasWarning
     = "Brak preinstalowanych chematów aplikacyjnych. Wyniki walidacji mogą być nieprawidłowe. "
@@ -54,6 +56,7 @@ ValidationPlan PlanValidation(
     plan.schemasPath = schemasPath;
     plan.stagingPath = decision.stagingPath;
     plan.warnMissingSchemas = decision.warnMissingSchemas;
+    plan.threads = std::max(1u, std::thread::hardware_concurrency());
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     plan.totalBytes = ec ? 0 : static_cast<std::uint64_t>(size);
@@ -65,6 +68,7 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     ValidationOptions options;
     options.documentSystemId = plan.stagingPath;
     options.schemasPath = plan.schemasPath;
+    options.threads = plan.threads;
     if (progress) {
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;

@@ -24,6 +24,9 @@ struct ValidationPlan
     std::uint64_t totalBytes = 0; // size of the file, for progress
     // Name the feature that holds each finding (a further pass over an invalid file).
     bool findFeatures = false;
+    // Threads that may validate parts of the file side by side (PlanValidation gives every
+    // core; the terminal bounds them by its jobs); the report is the same with any number.
+    unsigned threads = 1;
 };
 
 // Followed by the thread that shows a validation while another runs it.

@@ -1,9 +1,11 @@
 // Validates one document: reader set-up, the parse, and the issues' places and source texts.
 #include "validator.h"
 
+#include "document_parse.h"
 #include "file_source.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
+#include "parallel_validation.h"
 #include "parser_memory.h"
 #include "root_scan.h"
 #include "schema_catalog.h"
@@ -73,25 +75,12 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
     }
 }
 
-// How a parse ended: with the document's findings, or asking for another parse.
-enum class ParseEnd {
-    Done,
-    // The cached grammars could not be trusted for this document (it asked for another
-    // schema): it is to be validated again without them.
-    WithoutCache,
-    // A schema the root names could not be read: the document is to be validated again where
-    // grammars turn up, as a document naming no schema, rather than every element of it
-    // reported as undeclared.
-    WhereGrammarsTurnUp,
-};
+} // namespace
 
-// One streaming parse of the document; with a pool, its grammars stand in for the schemas the
-// document names. With always set, every element is validated (a document whose root names
-// its schemas).
-ParseEnd Parse(const std::string &fileName, const std::string &systemId,
+ParseEnd Parse(xc::InputSource &source, const std::string &systemId,
     const ValidationOptions &options, const RootSchemaLocations &root, bool always,
     const std::shared_ptr<xc::XMLGrammarPool> &pool, SchemaResolver &resolver,
-    ValidationResult &result)
+    ValidationResult &result, const std::function<void(xc::SAX2XMLReaderImpl &)> &afterParse)
 {
     // The reader, and the grammars it compiles when no pool is given, take their memory from
     // here: a schema whose content model would take all the machine's memory is refused.
@@ -131,7 +120,6 @@ ParseEnd Parse(const std::string &fileName, const std::string &systemId,
         collector.PlaceAtParser(issue);
         result.issues.push_back(std::move(issue));
     };
-    FileInputSource source(fileName, systemId, &options);
     try {
         reader->parse(source);
     } catch (const xc::SAXParseException &) {
@@ -150,12 +138,12 @@ ParseEnd Parse(const std::string &fileName, const std::string &systemId,
             + MemorySizeText(memory.Limit()) + ")");
     }
     resolver.DropRepeatedFetchFailures(result.issues);
+    if (afterParse)
+        afterParse(*reader);
     if (pool && (resolver.Calls() != callsBefore || collector.InnerSchemaLocation()))
         return ParseEnd::WithoutCache;
     return ParseEnd::Done;
 }
-
-} // namespace
 
 ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options)
 {
@@ -172,19 +160,23 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         if (options.cancel && options.cancel->load())
             throw ValidationCancelled {};
         const RootSchemaLocations root = ScanRoot(fileName, systemId);
-        // Shared by the parses of this document, so that a remote schema is fetched once.
-        SchemaResolver resolver(options, systemId, result.issues);
-        auto pool = CachedPoolFor(root, systemId, options);
-        bool always = root.NamesSchema();
-        for (;;) {
-            const ParseEnd end
-                = Parse(fileName, systemId, options, root, always, pool, resolver, result);
-            if (end == ParseEnd::Done)
-                break;
-            result.issues.clear();
-            pool.reset();
-            if (end == ParseEnd::WhereGrammarsTurnUp)
-                always = false;
+        if (!ValidateInParts(fileName, systemId, options, root, result)) {
+            result = {};
+            // Shared by the parses of this document, so that a remote schema is fetched once.
+            SchemaResolver resolver(options, systemId, result.issues);
+            auto pool = CachedPoolFor(root, systemId, options);
+            bool always = root.NamesSchema();
+            for (;;) {
+                FileInputSource source(fileName, systemId, &options);
+                const ParseEnd end
+                    = Parse(source, systemId, options, root, always, pool, resolver, result);
+                if (end == ParseEnd::Done)
+                    break;
+                result.issues.clear();
+                pool.reset();
+                if (end == ParseEnd::WhereGrammarsTurnUp)
+                    always = false;
+            }
         }
     } catch (const ValidationCancelled &) {
         result.status = ValidationStatus::Cancelled;

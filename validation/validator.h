@@ -38,6 +38,11 @@ struct ValidationOptions
     bool useGrammarCache = true;
     // Bytes the parser may take for this validation; 0 for DefaultParserMemoryLimit().
     std::size_t parserMemoryLimit = 0;
+    // Threads that may validate parts of this one document side by side; the result is the
+    // same with any number.
+    unsigned threads = 1;
+    // Size of those parts in bytes; 0 chooses from the file's size and the threads.
+    std::uint64_t partBytes = 0;
 };
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };

@@ -1,4 +1,5 @@
 #include "document_parts.h"
+#include "sample_collection.h"
 #include "test_helpers.h"
 #include "text.h"
 #include "validator.h"
@@ -7,44 +8,9 @@
 
 using testing_helpers::TempDir;
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
-const std::string Samples = BRIMWICK_TEST_SAMPLES;
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A collection of the sample's two features repeated with identifiers of their own; each
-// repetition has the sample's schema errors. Flat, every member is on one line with the next.
-std::string Collection(int repeats, bool flat)
-{
-    const std::string sample = ReadFile(Samples + "egib-2021-errors.gml");
-    const std::size_t first = sample.find("  <gml:featureMember>");
-    const std::size_t last = sample.find("</gml:FeatureCollection>");
-    std::string members = sample.substr(first, last - first);
-    if (flat) {
-        members = text::ReplaceAll(text::ReplaceAll(members, "\r", ""), "\n", "");
-        while (members.find("  ") != std::string::npos)
-            members = text::ReplaceAll(members, "  ", " ");
-        members = text::ReplaceAll(members, "> <", "><");
-    }
-    std::string doc = sample.substr(0, first);
-    for (int i = 0; i < repeats; ++i) {
-        std::string copy
-            = text::ReplaceAll(members, "1465.PG1", "1465.PG" + std::to_string(10 + i));
-        doc += text::ReplaceAll(copy, "1465.PG2", "1465.PG" + std::to_string(50 + i));
-    }
-    return doc + sample.substr(last);
-}
 
 struct Found
 {
@@ -76,7 +42,7 @@ TEST(DocumentParts, PartsReportTheFilesErrorsAtTheFilesPlaces)
 {
     TempDir dir;
     for (const bool flat : {false, true}) {
-        const std::string doc = Collection(5, flat);
+        const std::string doc = Sample().Collection(5, {}, flat);
         const std::string path = dir.Write("whole.gml", doc);
         const std::vector<Found> whole = Issues(path, Schemas + "MapaZas2021/whole.gml");
         ASSERT_EQ(whole.size(), 10u) << flat;

@@ -136,6 +136,9 @@ TEST(DocumentSplit, RefusesWhatPartsCouldNotReproduce)
         {"two containers",
             Root + "<gml:featureMembers/><gml:featureMembers><x:F/></gml:featureMembers>" + End,
             SplitRefusal::NotCollection},
+        {"member after the container",
+            Root + "<gml:featureMembers><x:F/><x:F/></gml:featureMembers>" + members + End,
+            SplitRefusal::NotCollection},
         {"cut short", Root + members, SplitRefusal::Malformed},
         {"second root", Root + members + End + "<r/>", SplitRefusal::Malformed},
         {"unbalanced end tag", Root + members + End + "</x>", SplitRefusal::Malformed},
@@ -166,6 +169,7 @@ TEST(DocumentSplit, PositionsCountLinesAndColumnsAsTheParser)
         const DocumentLayout layout = Scan(doc, piece);
         ASSERT_TRUE(layout.Splittable()) << piece;
         EXPECT_EQ(layout.rootName, "gml:FeatureCollection");
+        EXPECT_EQ(layout.rootNamespace, "http://www.opengis.net/gml/3.2");
         EXPECT_EQ(layout.rootContent, (TextPosition {72, 2, 46}));
         ASSERT_EQ(layout.boundaries.size(), 2u);
         EXPECT_EQ(layout.boundaries[0].at, (TextPosition {118, 3, 43}));

@@ -1,0 +1,154 @@
+#include "parallel_validation.h"
+#include "root_scan.h"
+#include "sample_collection.h"
+#include "test_helpers.h"
+#include "text.h"
+#include "validator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
+
+// UTF-16LE of UTF-8 text within the basic plane, with a byte order mark.
+std::string Utf16(const std::string &utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        unsigned c;
+        if (b < 0x80) {
+            c = b;
+            i += 1;
+        } else if (b < 0xE0) {
+            c = ((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            c = ((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+            i += 3;
+        }
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+std::string Issues(const ValidationResult &result)
+{
+    std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
+    for (const ValidationIssue &issue : result.issues)
+        all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
+            + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
+            + issue.sourceText + "]\n";
+    return all;
+}
+
+// One document validated on one thread and in parts on three gives the same issues, with the
+// same lines, columns, source texts and reasons, in the same order; documents whose parts
+// cannot show that are validated in one piece.
+TEST(ParallelValidation, PartsGiveTheSequentialResult)
+{
+    const Sample sample;
+    const std::string boundedBy
+        = "  <gml:boundedBy><gml:Envelope srsName=\"urn:ogc:def:crs:EPSG::2178\">"
+          "<gml:lowerCorner>1 2</gml:lowerCorner><gml:upperCorner>3 4</gml:upperCorner>"
+          "</gml:Envelope></gml:boundedBy>\r\n";
+    struct Case
+    {
+        const char *name;
+        std::string doc;
+        bool inParts;
+    };
+    const std::vector<Case> cases = {
+        {"errors in every part", sample.Collection(6), true},
+        {"members on one line", sample.Collection(6, {}, true), true},
+        {"markup holding member tags",
+            sample.Collection(6,
+                [](int i, std::string &m) {
+                    m = text::ReplaceAll(m, "<egb:idIIP>",
+                        i % 2 ? "<!-- </gml:featureMember><gml:featureMember> --><egb:idIIP>"
+                              : "<?pi </gml:featureMember>?><egb:idIIP>");
+                    m = text::ReplaceAll(
+                        m, "ogrodzenie", "<![CDATA[</gml:featureMember>\r\n<gml:featureMember>]]>");
+                }),
+            true},
+        {"a root with its envelope",
+            sample.start + boundedBy + sample.Members(1) + sample.Members(2) + sample.Members(3)
+                + sample.end,
+            true},
+        {"a fatal error in the middle",
+            sample.Collection(6,
+                [](int i, std::string &m) {
+                    if (i == 3)
+                        m = text::ReplaceAll(m, "</egb:idPunktu>", "</egb:idPunkt>");
+                }),
+            true},
+        {"identifier met again in another part",
+            sample.Collection(6,
+                [](int i, std::string &m) {
+                    if (i == 4)
+                        m = text::ReplaceAll(m, "1465.PG104\"", "1465.PG101\"");
+                }),
+            false},
+        {"error of the root's own content",
+            sample.Collection(4,
+                [](int i, std::string &m) {
+                    if (i == 3)
+                        m += "  <gml:description>x</gml:description>\r\n";
+                }),
+            false},
+        {"container of features",
+            sample.Collection(4,
+                [&](int i, std::string &m) {
+                    m = text::ReplaceAll(text::ReplaceAll(m, "  <gml:featureMember>\r\n", ""),
+                        "  </gml:featureMember>\r\n", "");
+                    if (i == 0)
+                        m = "  <gml:featureMembers>\r\n" + m;
+                    if (i == 3)
+                        m += "  </gml:featureMembers>\r\n";
+                }),
+            true},
+        {"document type",
+            text::ReplaceAll(sample.Collection(3), "?>\r\n",
+                "?>\r\n<!DOCTYPE gml:FeatureCollection [<!ENTITY e \"x\">]>\r\n"),
+            false},
+        {"UTF-16", Utf16(text::ReplaceAll(sample.Collection(3), "UTF-8", "UTF-16")), false},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const std::string path = dir.Write("doc.gml", c.doc);
+        ValidationOptions options;
+        options.schemasPath = Schemas;
+        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        const ValidationResult one = ValidateFile(path, options);
+        EXPECT_FALSE(one.issues.empty()) << c.name;
+        options.threads = 3;
+        options.partBytes = 1;
+        EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one)) << c.name;
+        ValidationResult parts;
+        EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
+                      ScanRoot(path, options.documentSystemId), parts), c.inParts)
+            << c.name;
+    }
+}
+
+TEST(ParallelValidation, CancelStopsEveryPart)
+{
+    const Sample sample;
+    TempDir dir;
+    const std::string path = dir.Write("doc.gml", sample.Collection(20));
+    std::atomic<bool> cancel {true};
+    ValidationOptions options;
+    options.schemasPath = Schemas;
+    options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+    options.threads = 2;
+    options.partBytes = 1;
+    options.cancel = &cancel;
+    ValidationResult parts;
+    EXPECT_ANY_THROW(ValidateInParts(path, options.documentSystemId, options,
+                      ScanRoot(path, options.documentSystemId), parts));
+    EXPECT_EQ(ValidateFile(path, options).status, ValidationStatus::Cancelled);
+}
+
+} // namespace
