@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using testing_helpers::TempDir;
+
 namespace {
 
 const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
