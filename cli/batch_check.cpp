@@ -180,8 +180,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
         // finished reports waiting for their turn stay few however large they are.
         const std::size_t ahead = 2 * count;
         // Files side by side and the parts of one file share the jobs.
-        const auto threadsPerFile
-            = static_cast<unsigned>(std::max<std::size_t>(1, settings.jobs / count));
+        const auto threadsPerFile = static_cast<unsigned>(
+            std::max<std::size_t>(1, settings.jobs / std::max<std::size_t>(1, count)));
         for (std::size_t w = 0; w < count; ++w) {
             workers.emplace_back([&] {
                 for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
