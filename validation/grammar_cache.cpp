@@ -12,6 +12,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
+#include <xercesc/validators/schema/SchemaGrammar.hpp>
 
 #include <chrono>
 #include <functional>
@@ -136,6 +138,34 @@ private:
 
 std::unique_ptr<GrammarCache> ProcessGrammars;
 
+// Builds every content model of the pool's grammars and its text for messages, which the
+// parser otherwise makes on first use: parsers sharing the locked pool then only read them.
+void BuildContentModels(xc::XMLGrammarPool &pool)
+{
+    auto grammars = pool.getGrammarEnumerator();
+    while (grammars.hasMoreElements()) {
+        xc::Grammar &grammar = grammars.nextElement();
+        if (grammar.getGrammarType() != xc::Grammar::SchemaGrammarType)
+            continue;
+        auto &schema = static_cast<xc::SchemaGrammar &>(grammar);
+        if (xc::RefHashTableOf<xc::ComplexTypeInfo> *types = schema.getComplexTypeRegistry()) {
+            xc::RefHashTableOfEnumerator<xc::ComplexTypeInfo> each(types);
+            while (each.hasMoreElements()) {
+                xc::ComplexTypeInfo &type = each.nextElement();
+                type.getContentModel();
+                type.getFormattedContentModel();
+            }
+        }
+        auto decls = schema.getElemEnumerator();
+        while (decls.hasMoreElements()) {
+            if (xc::ComplexTypeInfo *type = decls.nextElement().getComplexTypeInfo()) {
+                type->getContentModel();
+                type->getFormattedContentModel();
+            }
+        }
+    }
+}
+
 // Compiles the schemas of a document's root into a locked pool. Any message while compiling,
 // a remote schema or a missing file leaves the pool empty: such a document is validated
 // without the cache, so that its report shows what the parser says about its schemas.
@@ -180,6 +210,7 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
                 }
             }
         }
+        BuildContentModels(*pool);
         pool->lockPool();
         entry.pool = std::move(pool);
     } catch (...) {

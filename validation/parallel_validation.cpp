@@ -16,6 +16,8 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RefHashTableOf.hpp>
+#include <xercesc/validators/schema/SchemaElementDecl.hpp>
+#include <xercesc/validators/schema/SchemaGrammar.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -169,6 +171,37 @@ void CollectIdentifiers(xc::SAX2XMLReaderImpl &reader, PartOutcome &outcome)
     }
 }
 
+// Local part of a qualified name.
+std::string_view LocalName(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Whether an identity constraint is declared on an element of the root's or the container's
+// name: its scope would span parts, which only a single parse sees whole.
+bool ConstraintsSpanParts(const xc::XMLGrammarPool &pool, const DocumentLayout &layout)
+{
+    const std::string_view root = LocalName(layout.rootName);
+    const std::string_view container = LocalName(layout.containerName);
+    auto grammars = pool.getGrammarEnumerator();
+    while (grammars.hasMoreElements()) {
+        xc::Grammar &grammar = grammars.nextElement();
+        if (grammar.getGrammarType() != xc::Grammar::SchemaGrammarType)
+            continue;
+        auto decls = static_cast<xc::SchemaGrammar &>(grammar).getElemEnumerator();
+        while (decls.hasMoreElements()) {
+            const xc::SchemaElementDecl &decl = decls.nextElement();
+            if (decl.getIdentityConstraintCount() == 0)
+                continue;
+            const std::string name = U8(decl.getBaseName());
+            if (name == root || (!container.empty() && name == container))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
 {
     if (options.partBytes > 0)
@@ -294,10 +327,8 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     if (static_cast<std::uint64_t>(size) < 2 * partBytes)
         return false;
     const DocumentLayout layout = ScanDocumentLayout(fileName, partBytes);
-    const std::string_view rootName = layout.rootName;
-    const std::size_t colon = rootName.find(':');
     if (!layout.Splittable() || layout.rootNamespace != GmlNamespace
-        || rootName.substr(colon == std::string_view::npos ? 0 : colon + 1) != CollectionName
+        || LocalName(layout.rootName) != CollectionName
         || layout.size != static_cast<std::uint64_t>(size))
         return false;
 
@@ -311,7 +342,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     auto pool = CachedPoolFor(root, systemId, options);
     if (!pool)
         pool = CachedPoolFor(root, systemId, options);
-    if (!pool)
+    if (!pool || ConstraintsSpanParts(*pool, layout))
         return false;
 
     std::vector<PartOutcome> outcomes(parts.size());
@@ -329,11 +360,11 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                 PartInputSource source(file.fd, parts[k], options, systemId);
                 PartOutcome &outcome = outcomes[k];
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                outcome.trusted = Parse(source, systemId, options, root, true, pool, resolver,
-                                      outcome.result,
-                                      [&](xc::SAX2XMLReaderImpl &reader) {
-                                          CollectIdentifiers(reader, outcome);
-                                      })
+                outcome.trusted
+                    = Parse(source, systemId, options, root, true, pool, resolver, outcome.result,
+                          [&](xc::SAX2XMLReaderImpl &reader) {
+                              CollectIdentifiers(reader, outcome);
+                          })
                     == ParseEnd::Done;
                 for (const ValidationIssue &issue : outcome.result.issues) {
                     if (issue.severity == ValidationIssue::Severity::Fatal) {

@@ -9,8 +9,8 @@
 // Validates the document in parts side by side when it can be cut so that the merged result is
 // exactly the one a single parse gives, and fills result (issues in the file's places, without
 // source texts). Returns false, with result to be discarded, when the document is to be
-// validated in one piece: one thread, a root that names no schema, a document that cannot be cut, or anything that crosses
-// parts (an identifier met in two parts, a reference to another part, an error of the root's
-// own content). Throws ValidationCancelled.
+// validated in one piece: one thread, a root that names no schema, a document that cannot be cut,
+// or anything that crosses parts (an identifier met in two parts, a reference to another part, an
+// error of the root's own content). Throws ValidationCancelled.
 bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     const ValidationOptions &options, const RootSchemaLocations &root, ValidationResult &result);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 using testing_helpers::TempDir;
 
 namespace {
@@ -130,9 +133,51 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
         EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one)) << c.name;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
-                      ScanRoot(path, options.documentSystemId), parts), c.inParts)
+                      ScanRoot(path, options.documentSystemId), parts),
+            c.inParts)
             << c.name;
     }
+}
+
+// A key scoped at the root spans every part: such a document is validated in one piece.
+TEST(ParallelValidation, ConstraintsOfTheRootKeepTheDocumentWhole)
+{
+    TempDir dir;
+    const std::string schema
+        = dir.Write("gml.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
+    xmlns:gml="http://www.opengis.net/gml/3.2" targetNamespace="http://www.opengis.net/gml/3.2"
+    elementFormDefault="qualified">
+  <xs:element name="FeatureCollection">
+    <xs:complexType><xs:sequence>
+      <xs:element name="featureMember" maxOccurs="unbounded">
+        <xs:complexType><xs:attribute name="code" type="xs:string"/></xs:complexType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+    <xs:unique name="codes"><xs:selector xpath="gml:featureMember"/><xs:field xpath="@code"/></xs:unique>
+  </xs:element>
+</xs:schema>
+)");
+    // A schema written just now is not cached, and without the cache nothing is validated in
+    // parts.
+    std::filesystem::last_write_time(
+        schema, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::string doc = "<?xml version=\"1.0\"?>\n<gml:FeatureCollection "
+                      "xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xsi:schemaLocation=\"http://www.opengis.net/gml/3.2 gml.xsd\">\n";
+    for (int i = 0; i < 8; ++i)
+        doc += "<gml:featureMember code=\"" + std::to_string(i % 7) + "\"/>\n";
+    doc += "</gml:FeatureCollection>\n";
+    const std::string path = dir.Write("doc.gml", doc);
+    ValidationOptions options;
+    const ValidationResult one = ValidateFile(path, options);
+    ASSERT_EQ(one.issues.size(), 1u);
+    EXPECT_EQ(one.issues[0].line, 10);
+    options.threads = 3;
+    options.partBytes = 1;
+    EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one));
+    ValidationResult parts;
+    EXPECT_FALSE(ValidateInParts(path, path, options, ScanRoot(path, path), parts));
 }
 
 TEST(ParallelValidation, CancelStopsEveryPart)
@@ -148,8 +193,8 @@ TEST(ParallelValidation, CancelStopsEveryPart)
     options.partBytes = 1;
     options.cancel = &cancel;
     ValidationResult parts;
-    EXPECT_ANY_THROW(ValidateInParts(path, options.documentSystemId, options,
-                      ScanRoot(path, options.documentSystemId), parts));
+    EXPECT_ANY_THROW(ValidateInParts(
+        path, options.documentSystemId, options, ScanRoot(path, options.documentSystemId), parts));
     EXPECT_EQ(ValidateFile(path, options).status, ValidationStatus::Cancelled);
 }
 
