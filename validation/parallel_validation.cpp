@@ -221,6 +221,11 @@ bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
     return lineA < b.line || (lineA == b.line && columnA < b.column);
 }
 
+bool After(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
+{
+    return lineA > b.line || (lineA == b.line && columnA > b.column);
+}
+
 bool SameIssue(const ValidationIssue &a, const ValidationIssue &b)
 {
     return a.line == b.line && a.column == b.column && a.reason == b.reason
@@ -292,9 +297,9 @@ bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
                 head.push_back(inPart);
                 continue;
             }
-            // The root's end: its content and the document's references, seen whole only by
-            // a single parse.
-            if (part.last && !Before(issue.line, issue.column, layout.rootEnd))
+            // Past the root's end tag: its content and the document's references, seen whole
+            // only by a single parse. Where the end tag starts, the member before it ended.
+            if (part.last && After(issue.line, issue.column, layout.rootEnd))
                 return false;
             const bool fatal = issue.severity == ValidationIssue::Severity::Fatal;
             result.issues.push_back(std::move(issue));

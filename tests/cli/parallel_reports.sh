@@ -21,6 +21,7 @@ done <<'TABLE'
 1M 60
 1M 0 bounded-by,markup
 1M 30 feature-members
+1M 40 bounded-by,feature-members,markup
 2M 10 duplicate-ids
 1M 20 fatal
 1M 0 doctype

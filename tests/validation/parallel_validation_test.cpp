@@ -59,6 +59,12 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
         = "  <gml:boundedBy><gml:Envelope srsName=\"urn:ogc:def:crs:EPSG::2178\">"
           "<gml:lowerCorner>1 2</gml:lowerCorner><gml:upperCorner>3 4</gml:upperCorner>"
           "</gml:Envelope></gml:boundedBy>\r\n";
+    // An attribute the member may not have on its start tag, an element it may not hold just
+    // before its end tag: the first and the last place of a part.
+    const auto atBothEnds = [](int, std::string &m) {
+        m = text::ReplaceAll(m, "<gml:featureMember>", "<gml:featureMember bogus=\"1\">");
+        m = text::ReplaceAll(m, "</gml:featureMember>", "<egb:bogus/></gml:featureMember>");
+    };
     struct Case
     {
         const char *name;
@@ -78,6 +84,16 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
                         m, "ogrodzenie", "<![CDATA[</gml:featureMember>\r\n<gml:featureMember>]]>");
                 }),
             true},
+        {"errors on the first and the last tag of every part", sample.Collection(6, atBothEnds),
+            true},
+        {"the same, members on one line", sample.Collection(6, atBothEnds, true), true},
+        {"members of two kinds",
+            sample.Collection(6,
+                [](int i, std::string &m) {
+                    if (i == 2)
+                        m = text::ReplaceAll(m, "gml:featureMember>", "gml:member>");
+                }),
+            false},
         {"a root with its envelope",
             sample.start + boundedBy + sample.Members(1) + sample.Members(2) + sample.Members(3)
                 + sample.end,
