@@ -211,7 +211,14 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     LineTail tail(layout.utf8, layout.unit);
     bool pendingCr = false;
     std::string carry; // an incomplete code unit at the end of a chunk
+    std::uint64_t lineStart = layout.skip; // offset of the current line's first byte
 
+    // The current line begins at the given offset: its requests learn where.
+    auto placeLine = [&](std::uint64_t at) {
+        lineStart = at;
+        for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i)
+            requests[i]->offset = static_cast<std::int64_t>(at);
+    };
     auto startLine = [&] {
         windows.clear();
         open = 0;
@@ -226,6 +233,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
             else
                 windows.push_back({limit, i, i + 1});
         }
+        placeLine(lineStart);
     };
     // The windows that end at the last character read get the text shown.
     auto fill = [&](std::size_t upTo) {
@@ -235,9 +243,10 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
                 requests[i]->text = shown;
         }
     };
-    auto finishLine = [&] {
+    auto finishLine = [&](std::uint64_t nextLineStart) {
         fill(static_cast<std::size_t>(-1));
         ++line;
+        lineStart = nextLineStart;
         startLine();
     };
 
@@ -252,6 +261,8 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
             return false;
         if (n == 0)
             break;
+        // File offset of data[0]: the carried bytes come before the chunk read.
+        const std::uint64_t base = offset - carry.size();
         offset += static_cast<std::uint64_t>(n);
         std::string_view data(chunk.get(), static_cast<std::size_t>(n));
         std::string joined;
@@ -267,11 +278,13 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
             const std::uint32_t cu = CodeUnitAt(data.data() + i, layout);
             if (cu == '\n' || cu == '\r') {
                 if (cu == '\n' && pendingCr) {
+                    // The LF of a CR LF: the line begins after it.
                     pendingCr = false;
+                    placeLine(base + i + layout.unit);
                     continue;
                 }
                 pendingCr = cu == '\r';
-                finishLine();
+                finishLine(base + i + layout.unit);
                 continue;
             }
             pendingCr = false;

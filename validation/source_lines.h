@@ -14,6 +14,9 @@ struct SourceLineRequest
     std::int64_t line = 0; // 1-based
     std::int64_t column = 0; // 1-based character position of the error in the line
     std::string text; // filled in: the line, decoded to UTF-8
+    // Filled in: the file offset of the line's first byte (past any byte-order mark); -1 until
+    // the pass reaches the line.
+    std::int64_t offset = -1;
 };
 
 // Longest source text kept; a longer line is cut to this many characters around the column.

@@ -57,7 +57,7 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
             path = ResolveReference(path, {});
         if (path.empty() || path.front() != '/')
             continue;
-        byFile[path].push_back({issue.line, issue.column, {}});
+        byFile[path].push_back({issue.line, issue.column, {}, -1});
         owners[path].push_back(i);
     }
     for (auto &[path, requests] : byFile) {
@@ -70,8 +70,10 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
         lineOptions.onlyXml = path != fileName;
         FetchSourceLines(path, pointers, lineOptions);
         const auto &indexes = owners[path];
-        for (std::size_t k = 0; k < requests.size(); ++k)
+        for (std::size_t k = 0; k < requests.size(); ++k) {
             issues[indexes[k]].sourceText = std::move(requests[k].text);
+            issues[indexes[k]].lineOffset = requests[k].offset;
+        }
     }
 }
 

@@ -18,6 +18,9 @@ struct ValidationIssue
     // gml:id of the feature of a feature collection that holds the issue; filled in only
     // when asked for, and empty where there is none.
     std::string feature;
+    // File offset of the first byte of the issue's line, found with its source text, so that
+    // a viewer can go straight there; -1 when not known.
+    std::int64_t lineOffset = -1;
 };
 
 struct ValidationOptions

@@ -1,6 +1,7 @@
 // The line index and the source file reader against files of every line-break and encoding kind.
 #include "report_errors.h"
 #include "source_file.h"
+#include "test_helpers.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +13,8 @@
 #include <thread>
 
 namespace {
+
+using testing_helpers::Utf16;
 
 std::string WriteFile(const QTemporaryDir &dir, const std::string &name, const std::string &bytes)
 {
@@ -33,16 +36,6 @@ std::vector<std::string> AllLines(const TSourceFile &file)
     for (const TLineSpan &span : file.Spans(1, file.Index().CompleteLines()))
         lines.push_back(file.Text(span, 0, 1 << 30));
     return lines;
-}
-
-std::string Utf16(const std::u16string &s, bool bigEndian)
-{
-    std::string out;
-    for (char16_t c : s) {
-        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-        out += bigEndian ? std::string {hi, lo} : std::string {lo, hi};
-    }
-    return out;
 }
 
 struct FileCase

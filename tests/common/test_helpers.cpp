@@ -111,4 +111,14 @@ long PeakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+std::string Utf16(const std::u16string &text, bool bigEndian)
+{
+    std::string out;
+    for (const char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string {hi, lo} : std::string {lo, hi};
+    }
+    return out;
+}
+
 } // namespace testing_helpers

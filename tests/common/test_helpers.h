@@ -80,6 +80,8 @@ std::string ReadFile(const std::string &path);
 // Writes the bytes, creating missing parent folders.
 void WriteFile(const std::string &path, const std::string &bytes);
 bool Exists(const std::string &path);
+// UTF-16 code units as bytes, in the given byte order, without a byte-order mark.
+std::string Utf16(const std::u16string &text, bool bigEndian);
 // Peak resident memory of this process so far, in kilobytes.
 long PeakResidentKilobytes();
 

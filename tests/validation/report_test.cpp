@@ -64,8 +64,9 @@ TEST(Report, ErrorListLayoutWithSourceAndReasonAsGiven)
 {
     ValidationResult result;
     result.issues.push_back(
-        {ValidationIssue::Severity::Error, 12, 5, "", "reason one", "  <a>", {}});
-    result.issues.push_back({ValidationIssue::Severity::Fatal, 40, 1, "", "two\nlines", "", {}});
+        {ValidationIssue::Severity::Error, 12, 5, "", "reason one", "  <a>", {}, -1});
+    result.issues.push_back(
+        {ValidationIssue::Severity::Fatal, 40, 1, "", "two\nlines", "", {}, -1});
     const std::string report = ComposeReport("plan.xml", BuildFindings(result), result.Valid());
     const std::string middle = "Użyty parser XML: MSXML (Microsoft)\r\n"
                                "\r\n"

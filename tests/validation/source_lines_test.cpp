@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 using testing_helpers::TempDir;
+using testing_helpers::Utf16;
 
 namespace {
 
@@ -16,7 +17,7 @@ std::vector<std::string> Fetch(const std::string &path,
 {
     std::vector<SourceLineRequest> requests;
     for (const auto &[line, column] : wanted)
-        requests.push_back({line, column, {}});
+        requests.push_back({line, column, {}, -1});
     std::vector<SourceLineRequest *> pointers;
     for (auto &r : requests)
         pointers.push_back(&r);
@@ -34,6 +35,45 @@ TEST(SourceLines, CountsLinesAsTheParserDoes)
     EXPECT_EQ(Fetch(path, {{6, 1}, {1, 1}, {3, 2}, {5, 1}, {4, 1}, {2, 1}}),
         (std::vector<std::string> {"six", "one", "three", "", "four", "two"}));
     EXPECT_EQ(Fetch(path, {{9, 1}}), std::vector<std::string> {""});
+}
+
+// Every requested line learns the offset of its first byte, whatever its line breaks and
+// encoding, so that a viewer can go straight to it.
+TEST(SourceLines, GivesTheOffsetOfEachLine)
+{
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        std::vector<std::int64_t> offsets; // of lines 1, 2, ...
+    };
+    // A CR LF cut by the pass's 1 MB reads: the line after it begins past the LF.
+    std::string cut = "<a>" + std::string((1u << 20) - 4, 'x') + "\r\n<b/>\r\n</a>";
+    const Case cases[] = {
+        {"Lf", "<a>\n<b/>\n</a>\n", {0, 4, 9}},
+        {"CrLf", "<a>\r\n<b/>\r\n</a>", {0, 5, 11}},
+        {"LoneCr", "<a>\r<b/>\r</a>", {0, 4, 9}},
+        {"MixedAndEmpty", "a\r\n\r\rb\n\nc", {0, 3, 4, 5, 7, 8}},
+        {"Utf8Bom", "\xEF\xBB\xBF<a>\nż</a>", {3, 7}},
+        {"Utf16LeBom", "\xFF\xFE" + Utf16(u"<a>\r\nż\r\n</a>", false), {2, 12, 18}},
+        {"Utf16BeBom", "\xFE\xFF" + Utf16(u"<a>\nż\n</a>", true), {2, 10, 14}},
+        {"CrLfAcrossReads", cut, {0, (1 << 20) + 1, (1 << 20) + 7}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const std::string path = dir.Write("f.xml", c.bytes);
+        std::vector<SourceLineRequest> requests;
+        // Asked last line first: the pass sorts them.
+        for (std::size_t line = c.offsets.size(); line > 0; --line)
+            requests.push_back({static_cast<std::int64_t>(line), 1, {}, -1});
+        std::vector<SourceLineRequest *> pointers;
+        for (auto &r : requests)
+            pointers.push_back(&r);
+        ASSERT_TRUE(FetchSourceLines(path, pointers)) << c.name;
+        for (const SourceLineRequest &r : requests)
+            EXPECT_EQ(r.offset, c.offsets[static_cast<std::size_t>(r.line - 1)])
+                << c.name << " line " << r.line;
+    }
 }
 
 TEST(SourceLines, DecodesTheFilesEncoding)
