@@ -326,6 +326,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
         if (at < FReportPlaces.size()) {
             error.column = FReportPlaces[at].column;
             error.inOtherFile = FReportPlaces[at].inOtherFile;
+            error.lineOffset = FReportPlaces[at].lineOffset;
         }
     }
 }
@@ -386,9 +387,10 @@ TBrimwickFrmMain::TRunOutput TBrimwickFrmMain::ValidateInBackground(const Valida
             if (!outcome.cancelled) {
                 const std::string document
                     = plan.stagingPath.empty() ? plan.path : plan.stagingPath;
-                for (const ValidationIssue &issue : outcome.result.issues)
-                    output.places.push_back(
-                        {issue.column, !issue.systemId.empty() && issue.systemId != document});
+                for (const ValidationIssue &issue : outcome.result.issues) {
+                    const bool other = !issue.systemId.empty() && issue.systemId != document;
+                    output.places.push_back({issue.column, other, other ? -1 : issue.lineOffset});
+                }
                 output.report = TMemo::PrepareDocument(QString::fromStdString(outcome.report), gui);
             }
         } catch (...) {

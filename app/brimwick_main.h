@@ -121,12 +121,13 @@ private:
     void OpenXmlFile();
     void SaveReport();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Where an error of the report lies beyond its line: the column, and whether its line
-    // counts in another file than the validated one.
+    // Where an error of the report lies beyond its line: the column, whether its line counts
+    // in another file than the validated one, and where the line begins in the file.
     struct TErrorPlace
     {
         qint64 column = 0;
         bool inOtherFile = false;
+        qint64 lineOffset = -1;
     };
     struct TRunOutput
     {

@@ -43,6 +43,16 @@ std::string DecodeText(std::string_view bytes, const TTextLayout &layout)
     return text::ToUtf8(bytes, layout.charset.c_str());
 }
 
+std::uint32_t CodeUnitAt(const unsigned char *p, const TTextLayout &layout)
+{
+    if (layout.unit == 2)
+        return layout.bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+    if (layout.unit == 4)
+        return layout.bigEndian ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+                                : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+    return p[0];
+}
+
 TLineIndex::TLineIndex(const TTextLayout &layout)
     : FLayout(layout)
 {
@@ -99,13 +109,7 @@ void TLineIndex::ScanUnits(const unsigned char *p, std::size_t n, std::uint64_t 
 {
     const std::size_t unit = FLayout.unit;
     for (std::size_t i = 0; i < n; i += unit) {
-        std::uint32_t cu = p[i];
-        if (unit == 2)
-            cu = FLayout.bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
-        else if (unit == 4)
-            cu = FLayout.bigEndian
-                ? (std::uint32_t(p[i]) << 24 | p[i + 1] << 16 | p[i + 2] << 8 | p[i + 3])
-                : (std::uint32_t(p[i + 3]) << 24 | p[i + 2] << 16 | p[i + 1] << 8 | p[i]);
+        const std::uint32_t cu = CodeUnitAt(p + i, FLayout);
         if (cu == '\r') {
             LineBreakBefore(offset + i + unit);
             FPendingCr = true;

@@ -26,6 +26,9 @@ TTextLayout XmlTextLayout(std::string_view head);
 // Decodes bytes of the given layout to UTF-8; malformed input yields U+FFFD.
 std::string DecodeText(std::string_view bytes, const TTextLayout &layout);
 
+// The code unit of the layout's size and byte order at p.
+std::uint32_t CodeUnitAt(const unsigned char *p, const TTextLayout &layout);
+
 // A line's number (1-based) and the file offset of its first byte.
 struct TLineStart
 {

@@ -12,6 +12,7 @@ struct TReportError
     qint64 line = 0; // line of the file the error names
     qint64 column = 0; // 1-based character in that line; 0 when not known
     bool inOtherFile = false; // the line counts in another file (a schema)
+    qint64 lineOffset = -1; // file offset where the line begins, as validated; -1 when not known
     QString reason;
     int firstReportLine = 0; // 0-based lines of the report that the block covers
     int lastReportLine = 0;

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t BlockSize = 1 << 16;
+// Lines kept on either side of a known line start.
+constexpr std::int64_t NearLines = 1000;
 
 TFileStamp StampOfStat(const struct stat &st)
 {
@@ -28,16 +30,6 @@ std::string ReadHead(int fd)
     const ssize_t n = fd < 0 ? 0 : ::pread(fd, head.data(), head.size(), 0);
     head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return head;
-}
-
-std::uint32_t CodeUnit(const unsigned char *p, const TTextLayout &layout)
-{
-    if (layout.unit == 2)
-        return layout.bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
-    if (layout.unit == 4)
-        return layout.bigEndian ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
-                                : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-    return p[0];
 }
 
 } // namespace
@@ -112,7 +104,39 @@ TSourceFile::TState TSourceFile::State() const
     return TState::Ready;
 }
 
+bool TSourceFile::SetKnownStart(const TLineStart &start)
+{
+    FNear.clear();
+    if (State() != TState::Ready)
+        return false;
+    FNear = LinesAround(FFd, FExpected.size, FLayout, start, NearLines, NearLines);
+    return !FNear.empty();
+}
+
+std::int64_t TSourceFile::LastKnownLine() const
+{
+    const std::int64_t indexed = FIndex.CompleteLines();
+    return FNear.empty() ? indexed : std::max(indexed, FNear.back().line);
+}
+
+bool TSourceFile::Knows(std::int64_t line) const
+{
+    return (line >= 1 && line <= FIndex.CompleteLines())
+        || (!FNear.empty() && line >= FNear.front().line && line <= FNear.back().line);
+}
+
 std::vector<TLineSpan> TSourceFile::Spans(std::int64_t first, std::int64_t count) const
+{
+    std::vector<TLineSpan> spans = IndexedSpans(first, count);
+    const std::int64_t next = spans.empty() ? first : spans.back().line + 1;
+    for (const TLineSpan &span : FNear) {
+        if (span.line >= next && span.line < first + count)
+            spans.push_back(span);
+    }
+    return spans;
+}
+
+std::vector<TLineSpan> TSourceFile::IndexedSpans(std::int64_t first, std::int64_t count) const
 {
     std::vector<TLineSpan> spans;
     const std::int64_t known = FIndex.CompleteLines();
@@ -143,7 +167,7 @@ std::vector<TLineSpan> TSourceFile::Spans(std::int64_t first, std::int64_t count
             break;
         for (std::size_t i = 0; i < whole && static_cast<std::int64_t>(spans.size()) < count;
              i += unit) {
-            const std::uint32_t cu = CodeUnit(block.get() + i, FLayout);
+            const std::uint32_t cu = CodeUnitAt(block.get() + i, FLayout);
             if (cu == '\n' && pendingCr) {
                 lineBegin += unit;
                 pendingCr = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "line_index.h"
+#include "line_neighbourhood.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,14 +24,6 @@ struct TFileStamp
 
 TFileStamp StampOf(const std::string &path);
 
-// The bytes of one line, without its line break.
-struct TLineSpan
-{
-    std::int64_t line = 0;
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-};
-
 class TSourceFile
 {
 public:
@@ -50,7 +43,17 @@ public:
     const TTextLayout &Layout() const { return FLayout; }
     std::uint64_t Size() const { return FExpected.size; }
 
-    // The lines first, first + 1, ... that are indexed, at most count of them.
+    // Where a line begins, as the validation found it: the lines around it can be shown before
+    // the index reaches them. Refused (false, nothing kept) when the file is not the one
+    // validated or no line begins there. Called from the thread that reads the lines.
+    bool SetKnownStart(const TLineStart &start);
+    // The last line that can be shown now, indexed or around the known start.
+    std::int64_t LastKnownLine() const;
+    // Whether the line can be shown now.
+    bool Knows(std::int64_t line) const;
+
+    // Those of the lines first, first + 1, ... first + count - 1 that can be shown now: the
+    // indexed ones, then those around the known start; lines between are missing.
     std::vector<TLineSpan> Spans(std::int64_t first, std::int64_t count) const;
     // Characters of a line from fromChar (0-based) on, at most maxChars of them, in UTF-8.
     std::string Text(const TLineSpan &span, std::int64_t fromChar, std::int64_t maxChars) const;
@@ -59,6 +62,7 @@ public:
 
 private:
     void BuildIndex(std::stop_token stop);
+    std::vector<TLineSpan> IndexedSpans(std::int64_t first, std::int64_t count) const;
     // Offset of the character at index chars counted from begin, not past end.
     std::uint64_t Advance(std::uint64_t begin, std::uint64_t end, std::int64_t chars) const;
 
@@ -68,5 +72,6 @@ private:
     TTextLayout FLayout;
     TLineIndex FIndex;
     std::atomic<bool> FReadFailed {false};
+    std::vector<TLineSpan> FNear; // lines around the known start
     std::jthread FIndexer;
 };

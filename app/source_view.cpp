@@ -95,7 +95,7 @@ std::int64_t TSourceView::TopLine() const
 
 void TSourceView::Refresh()
 {
-    const std::int64_t lines = FFile ? FFile->Index().CompleteLines() : 0;
+    const std::int64_t lines = FFile ? FFile->LastKnownLine() : 0;
     if (lines != FLines) {
         FLines = lines;
         UpdateRanges();
@@ -150,10 +150,10 @@ void TSourceView::paintEvent(QPaintEvent *)
         return;
 
     int widest = FWidestShown;
-    const std::vector<TLineSpan> spans = FFile->Spans(TopLine(), rows);
-    for (std::size_t row = 0; row < spans.size(); ++row) {
-        const TLineSpan &span = spans[row];
-        const int y = static_cast<int>(row) * lineHeight;
+    // Lines not yet read (between the indexed ones and those around a known start) stay blank.
+    const std::int64_t top = TopLine();
+    for (const TLineSpan &span : FFile->Spans(top, rows)) {
+        const int y = static_cast<int>(span.line - top) * lineHeight;
         const bool current = span.line == FLine;
         if (current) {
             p.fillRect(

@@ -127,6 +127,10 @@ void TSourceWindow::ShowError(int index)
     FPrevious->setEnabled(index > 0);
     FNext->setEnabled(index + 1 < static_cast<int>(FErrors.size()));
     FJumpPending = !e.inOtherFile;
+    // Where the validation found the line: shown at once, before the index gets there. The
+    // file refuses it when it is no longer the one validated.
+    if (FJumpPending && e.lineOffset >= 0 && FFile && !FFile->Knows(e.line))
+        FFile->SetKnownStart({e.line, static_cast<std::uint64_t>(e.lineOffset)});
     Poll();
 }
 
@@ -175,7 +179,7 @@ void TSourceWindow::Poll()
     }
     if (FJumpPending && FCurrent >= 0) {
         const TReportError &e = FErrors[static_cast<std::size_t>(FCurrent)];
-        if (e.line <= index.CompleteLines()) {
+        if (FFile->Knows(e.line)) {
             FView->ShowLine(e.line, e.column);
             FJumpPending = false;
         } else if (complete) {

@@ -28,6 +28,7 @@ public:
         int current);
 
     int CurrentError() const { return FCurrent; }
+    const std::vector<TReportError> &Errors() const { return FErrors; }
     const TSourceView *View() const { return FView; }
     QString Notice() const;
 

@@ -430,6 +430,17 @@ private slots:
             w->Memo1->document()->findBlockByNumber(ReportLineOf(*w, "Numer wiersza: 32") + 3)));
         QTest::keyClick(w->Memo1, Qt::Key_Return);
         QCOMPARE(source->CurrentError(), 0);
+        // Each error carries where its line begins in the file, as the validation found it.
+        QFile sample(Samples + "egib-2021-errors.gml");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sample.readAll();
+        QCOMPARE(source->Errors().size(), size_t(2));
+        for (const TReportError &e : source->Errors()) {
+            qint64 start = 0;
+            for (qint64 line = 1; line < e.line; ++line)
+                start = bytes.indexOf('\n', start) + 1;
+            QCOMPARE(e.lineOffset, start);
+        }
         source->close();
     }
 

@@ -2,15 +2,18 @@
 #include "report_errors.h"
 #include "source_file.h"
 #include "test_helpers.h"
+#include "validation_run.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +176,165 @@ TEST(SourceFile, TellsAChangedOrVanishedFile)
     EXPECT_EQ(changed.State(), TSourceFile::TState::Missing);
     TSourceFile missing(path, validated);
     EXPECT_EQ(missing.State(), TSourceFile::TState::Missing);
+}
+
+// An open file descriptor, closed at the end.
+struct OpenFile
+{
+    explicit OpenFile(const std::string &path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~OpenFile() { ::close(fd); }
+    int fd;
+};
+
+std::vector<std::string> TextsAround(const std::string &path, const TLineStart &known,
+    std::int64_t before, std::int64_t after, std::vector<std::int64_t> *numbers = nullptr)
+{
+    const OpenFile file(path);
+    const TFileStamp stamp = StampOf(path);
+    std::string head(4096, '\0');
+    head.resize(static_cast<std::size_t>(
+        std::max<ssize_t>(0, ::pread(file.fd, head.data(), head.size(), 0))));
+    const TTextLayout layout = XmlTextLayout(head);
+    std::vector<std::string> texts;
+    for (const TLineSpan &span : LinesAround(file.fd, stamp.size, layout, known, before, after)) {
+        std::string bytes(span.end - span.begin, '\0');
+        EXPECT_EQ(::pread(file.fd, bytes.data(), bytes.size(), static_cast<off_t>(span.begin)),
+            static_cast<ssize_t>(bytes.size()));
+        texts.push_back(DecodeText(bytes, layout));
+        if (numbers)
+            numbers->push_back(span.line);
+    }
+    return texts;
+}
+
+struct KnownStartCase
+{
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> lines; // of the file; the error is on the fourth
+};
+
+class KnownStartTest : public ::testing::TestWithParam<KnownStartCase>
+{
+};
+
+// The validation tells where the error's line begins; read from there, without the line
+// index, the lines around it are the file's own, numbered from the error's line.
+TEST_P(KnownStartTest, ValidationsOffsetLeadsToTheErrorLine)
+{
+    const KnownStartCase &c = GetParam();
+    testing_helpers::TempDir dir;
+    const std::string path = dir.Write("doc.xml", c.bytes);
+    const ValidationResult result = ValidateFile(path, {});
+    ASSERT_FALSE(result.issues.empty()) << c.name;
+    const ValidationIssue &issue = result.issues.back();
+    ASSERT_EQ(issue.line, 4) << issue.reason;
+    ASSERT_GE(issue.lineOffset, 0);
+    std::vector<std::int64_t> numbers;
+    EXPECT_EQ(TextsAround(path, {4, static_cast<std::uint64_t>(issue.lineOffset)}, 2, 1, &numbers),
+        std::vector<std::string>(c.lines.begin() + 1, c.lines.begin() + 5));
+    EXPECT_EQ(numbers, (std::vector<std::int64_t> {2, 3, 4, 5}));
+
+    // The source file takes the same start and can show the line before its index has it.
+    TSourceFile file(path, StampOf(path));
+    ASSERT_TRUE(file.SetKnownStart({4, static_cast<std::uint64_t>(issue.lineOffset)}));
+    EXPECT_TRUE(file.Knows(4));
+    const std::vector<TLineSpan> spans = file.Spans(4, 1);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(file.Text(spans[0], 0, 100), c.lines[3]);
+}
+
+const std::vector<std::string> ErrorLines
+    = {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "<a>", "<b>żółw</b>", "</c>", "<!-- end -->"};
+
+std::string Joined(const std::vector<std::string> &lines, const std::string &lineBreak)
+{
+    std::string out;
+    for (const std::string &line : lines)
+        out += line + lineBreak;
+    return out;
+}
+
+std::u16string Utf16Of(const std::string &utf8)
+{
+    return QString::fromStdString(utf8).toStdU16String();
+}
+
+const std::vector<std::string> Utf8Lines
+    = {"<?xml version=\"1.0\"?>", "<a>", "<b>żółw</b>", "</c>", "<!-- end -->"};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KnownStartTest,
+    ::testing::Values(KnownStartCase {"Lf", Joined(Utf8Lines, "\n"), Utf8Lines},
+        KnownStartCase {"CrLf", Joined(Utf8Lines, "\r\n"), Utf8Lines},
+        KnownStartCase {"LoneCr", Joined(Utf8Lines, "\r"), Utf8Lines},
+        KnownStartCase {"Utf8Bom", "\xEF\xBB\xBF" + Joined(Utf8Lines, "\r\n"), Utf8Lines},
+        KnownStartCase {"Utf16LeBom",
+            "\xFF\xFE" + Utf16(Utf16Of(Joined(ErrorLines, "\r\n")), false), ErrorLines},
+        KnownStartCase {
+            "Utf16BeBom", "\xFE\xFF" + Utf16(Utf16Of(Joined(ErrorLines, "\n")), true), ErrorLines}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A start the file does not bear out is refused: nothing is shown from it.
+TEST(KnownStart, OneTheFileDoesNotBearOutIsRefused)
+{
+    testing_helpers::TempDir dir;
+    const std::string path = dir.Write("f.xml", "<a>\r\n<b/>\r\n</a>\r\n");
+    EXPECT_EQ(TextsAround(path, {3, 11}, 1, 1), (std::vector<std::string> {"<b/>", "</a>"}));
+    const std::vector<std::pair<const char *, TLineStart>> refused = {
+        {"inside a line", {3, 12}},
+        {"on the LF of a CR LF", {3, 10}},
+        {"at the end of the file", {4, 17}},
+        {"past the end", {3, 400}},
+        {"line number the file's start contradicts", {5, 11}},
+    };
+    for (const auto &[what, start] : refused)
+        EXPECT_TRUE(TextsAround(path, start, 1, 1).empty()) << what;
+    const std::string wide = dir.Write("w.xml", "\xFF\xFE" + Utf16(u"<a>\n<b/>\n</a>", false));
+    EXPECT_EQ(TextsAround(wide, {2, 10}, 0, 0), std::vector<std::string> {"<b/>"});
+    EXPECT_TRUE(TextsAround(wide, {2, 11}, 0, 0).empty()) << "inside a code unit";
+    EXPECT_TRUE(TextsAround(wide, {1, 0}, 0, 0).empty()) << "on the byte-order mark";
+}
+
+// The file changed since the validation: the validation's offset is not trusted even where a
+// line of the new text happens to begin there.
+TEST(KnownStart, RefusedOnceTheFileHasChanged)
+{
+    testing_helpers::TempDir dir;
+    const std::string path = dir.Write("f.xml", "<a>\n<b/>\n</a>\n");
+    const TFileStamp validated = StampOf(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing_helpers::WriteFile(path, "<x>\n<y/>\n</x>\n");
+    EXPECT_EQ(TextsAround(path, {3, 9}, 0, 0), std::vector<std::string> {"</x>"});
+    TSourceFile file(path, validated);
+    EXPECT_FALSE(file.SetKnownStart({3, 9}));
+    EXPECT_FALSE(file.Knows(3));
+    EXPECT_TRUE(file.Spans(3, 1).empty());
+    EXPECT_EQ(file.State(), TSourceFile::TState::Changed);
+}
+
+// Far from the file's start, the lines around the known one come from a read of their own;
+// lines between the index and them are missing.
+TEST(KnownStart, LinesAroundAStartDeepInAFile)
+{
+    testing_helpers::TempDir dir;
+    std::string bytes;
+    for (int i = 1; i <= 200000; ++i)
+        bytes += "<l n=\"" + std::to_string(i) + "\"/>\r\n";
+    const std::string path = dir.Write("deep.xml", bytes);
+    const std::string wanted = "<l n=\"150000\"/>";
+    const auto offset = static_cast<std::uint64_t>(bytes.find(wanted));
+    std::vector<std::int64_t> numbers;
+    const std::vector<std::string> texts = TextsAround(path, {150000, offset}, 3, 2, &numbers);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {"<l n=\"149997\"/>", "<l n=\"149998\"/>", "<l n=\"149999\"/>",
+            wanted, "<l n=\"150001\"/>", "<l n=\"150002\"/>"}));
+    EXPECT_EQ(numbers.front(), 149997);
+    // The last line, without a final break.
+    const std::string tail = dir.Write("tail.xml", "<a>\n<b/>\n</a>");
+    EXPECT_EQ(TextsAround(tail, {3, 9}, 1, 5), (std::vector<std::string> {"<b/>", "</a>"}));
 }
 
 TEST(ReportErrors, MapsEachBlockToItsErrorAndLine)
