@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -32,6 +33,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -330,6 +332,52 @@ private slots:
             QCOMPARE(data->formats(), QStringList {"text/plain"});
             QVERIFY(data->text().startsWith("Raport z walidacji pliku GML\n"));
         }
+    }
+
+    // Under the program's style a disabled menu command looks disabled, and the file dialog's
+    // tool buttons have room for their icons.
+    void styleShowsDisabledCommandsAndDialogIcons()
+    {
+        QVERIFY(ApplyAppStyle(*qApp, AppStyleName));
+        QMenu menu;
+        QAction *live = menu.addAction("Wwwwllll");
+        QAction *dead = menu.addAction("Wwwwllll");
+        dead->setEnabled(false);
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        // The lightest pixel of a command's row: its text, on the menu's dark ground.
+        auto lightest = [&](QAction *action) {
+            int most = 0;
+            const QRect row = menu.actionGeometry(action) & image.rect();
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    most = std::max(most, QColor(image.pixel(x, y)).lightness());
+            return most;
+        };
+        QVERIFY2(lightest(live) > 200, qPrintable(QString::number(lightest(live))));
+        QVERIFY2(lightest(dead) < 170, qPrintable(QString::number(lightest(dead))));
+
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : {"listModeButton", "detailModeButton", "newFolderButton"}) {
+            auto *button = dialog.findChild<QToolButton *>(name);
+            QVERIFY(button);
+            // The extent of what is drawn on the button's ground.
+            const QImage drawn = button->grab().toImage();
+            const QRgb ground = drawn.pixel(drawn.width() / 2, 1);
+            int left = drawn.width(), right = -1;
+            for (int y = 3; y < drawn.height() - 3; ++y)
+                for (int x = 3; x < drawn.width() - 3; ++x)
+                    if (drawn.pixel(x, y) != ground) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY2(right - left >= 9, name);
+        }
+        dialog.close();
+        qApp->setStyleSheet(QString());
     }
 
     void minimumSizeKeepsTheMenuBarAndButtonsWhole()
