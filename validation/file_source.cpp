@@ -17,14 +17,15 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// Reads a local file in large blocks, counting the bytes for progress and stopping when the
-// validation is cancelled.
+// Reads a local file in large blocks, counting the bytes for progress, showing them to the
+// watch, and stopping when the validation is cancelled.
 class FileStream : public xc::BinInputStream
 {
 public:
-    FileStream(int fd, const ValidationOptions *options)
+    FileStream(int fd, const ValidationOptions *options, SchemaLocationWatch *watch)
         : FFd(fd)
         , FOptions(options)
+        , FWatch(watch)
     {
         ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -42,6 +43,8 @@ public:
         } while (n < 0 && errno == EINTR);
         if (n < 0)
             ThrowXML(xc::XMLPlatformUtilsException, xc::XMLExcepts::File_CouldNotReadFromFile);
+        if (FWatch)
+            FWatch->See(toFill, static_cast<std::size_t>(n), FPos);
         FPos += static_cast<XMLFilePos>(n);
         if (FOptions && FOptions->bytesRead)
             FOptions->bytesRead->store(FPos, std::memory_order_relaxed);
@@ -54,15 +57,17 @@ private:
     XMLFilePos FPos = 0;
     std::uint64_t FReads = 0;
     const ValidationOptions *FOptions;
+    SchemaLocationWatch *FWatch;
 };
 
 } // namespace
 
 FileInputSource::FileInputSource(std::string path, const std::string &systemId,
-    const ValidationOptions *options, bool regularOnly)
+    const ValidationOptions *options, bool regularOnly, SchemaLocationWatch *watch)
     : FPath(std::move(path))
     , FOptions(options)
     , FRegularOnly(regularOnly)
+    , FWatch(watch)
 {
     setSystemId(XStr(systemId).get());
 }
@@ -80,7 +85,7 @@ xc::BinInputStream *FileInputSource::makeStream() const
         return nullptr;
     }
     // The parser takes ownership of the stream it asked for.
-    return std::make_unique<FileStream>(fd, FOptions).release();
+    return std::make_unique<FileStream>(fd, FOptions, FWatch).release();
 }
 
 UnavailableInputSource::UnavailableInputSource(const std::string &systemId)

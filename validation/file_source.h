@@ -1,6 +1,7 @@
 // Local files and unreadable places as the parser's input sources.
 #pragma once
 
+#include "schema_location_watch.h"
 #include "validator.h"
 
 #include <xercesc/sax/InputSource.hpp>
@@ -16,18 +17,20 @@ struct ValidationCancelled
 // stream counts the bytes read into options->bytesRead and throws ValidationCancelled once
 // options->cancel is set, from its second read on (the parser would lose track of what it
 // holds when its first read throws). With regularOnly, anything but a regular file is not
-// opened, and opening never waits (on a FIFO).
+// opened, and opening never waits (on a FIFO). With watch, every byte read goes by it.
 class FileInputSource : public XERCES_CPP_NAMESPACE::InputSource
 {
 public:
     FileInputSource(std::string path, const std::string &systemId,
-        const ValidationOptions *options = nullptr, bool regularOnly = false);
+        const ValidationOptions *options = nullptr, bool regularOnly = false,
+        SchemaLocationWatch *watch = nullptr);
     XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override;
 
 private:
     std::string FPath;
     const ValidationOptions *FOptions;
     bool FRegularOnly;
+    SchemaLocationWatch *FWatch;
 };
 
 // A source that cannot be opened, for a schema whose fetch has already failed.

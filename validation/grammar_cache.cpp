@@ -187,7 +187,7 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             ApplyValidationFeatures(reader, true);
             xc::SecurityManager security;
             reader.setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
-            IssueCollector collector(issues, nullptr);
+            IssueCollector collector(issues);
             SchemaResolver resolver(options, systemId, issues);
             reader.setErrorHandler(&collector);
             reader.setXMLEntityResolver(&resolver);

@@ -1,20 +1,15 @@
 // Collects the parser's warnings and errors in order, placed at their lines.
 #include "issue_collector.h"
 
-#include "file_source.h"
 #include "xerces_text.h"
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
-IssueCollector::IssueCollector(
-    std::vector<ValidationIssue> &issues, const std::atomic<bool> *cancel)
+IssueCollector::IssueCollector(std::vector<ValidationIssue> &issues)
     : FIssues(issues)
-    , FCancel(cancel)
 {
 }
 
@@ -39,26 +34,18 @@ void IssueCollector::fatalError(const xc::SAXParseException &e)
 }
 
 void IssueCollector::startElement(
-    const XMLCh *const, const XMLCh *const, const XMLCh *const, const xc::Attributes &attributes)
+    const XMLCh *const, const XMLCh *const, const XMLCh *const, const xc::Attributes &)
 {
-    ++FElements;
-    if (FElements == 1 && FStopIfRootSchemasFail) {
+    if (FRootSeen)
+        return;
+    FRootSeen = true;
+    if (FStopIfRootSchemasFail) {
         for (const ValidationIssue &issue : FIssues) {
             if (issue.severity == ValidationIssue::Severity::Warning
                 || issue.systemId != FDocumentSystemId)
                 throw RootSchemasFailed {};
         }
     }
-    if (FCancel && (FElements & 0x3FF) == 0 && FCancel->load(std::memory_order_relaxed))
-        throw ValidationCancelled {};
-    if (FWatchSchemaLocations && FElements > 1 && attributes.getLength() > 0
-        && (attributes.getIndex(
-                xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION)
-                >= 0
-            || attributes.getIndex(
-                   xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION)
-                >= 0))
-        FInnerSchemaLocation = true;
 }
 
 void IssueCollector::Add(ValidationIssue::Severity severity, const xc::SAXParseException &e)

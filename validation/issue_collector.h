@@ -5,8 +5,6 @@
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,12 +13,13 @@ struct RootSchemasFailed
 {
 };
 
-// Collects every warning, error and fatal error in the parser's order, and checks for a
-// cancel request as elements go by (throwing ValidationCancelled).
+// Collects every warning, error and fatal error in the parser's order. As the reader's content
+// handler it learns where the parser stands and sees the root element (a RootHandoff then
+// takes it off the reader).
 class IssueCollector : public XERCES_CPP_NAMESPACE::DefaultHandler
 {
 public:
-    IssueCollector(std::vector<ValidationIssue> &issues, const std::atomic<bool> *cancel);
+    explicit IssueCollector(std::vector<ValidationIssue> &issues);
 
     // A warning counts only where it tells of a schema that could not be found or read:
     // the parser reports those as warnings, and validation without the schema proves nothing.
@@ -40,9 +39,6 @@ public:
     void SetDocument(const std::string &systemId) { FDocumentSystemId = systemId; }
     // Places an issue that has no line of its own where the parser stands in the document.
     void PlaceAtParser(ValidationIssue &issue) const;
-    // Notes schema locations below the root, which are not part of a cached grammar's key.
-    void WatchSchemaLocations() { FWatchSchemaLocations = true; }
-    bool InnerSchemaLocation() const { return FInnerSchemaLocation; }
     // At the root element, throws RootSchemasFailed when a schema could not be read or held
     // errors of its own: a warning, or an issue in another file than the document.
     void StopIfRootSchemasFail() { FStopIfRootSchemasFail = true; }
@@ -51,11 +47,8 @@ private:
     void Add(ValidationIssue::Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException &e);
 
     std::vector<ValidationIssue> &FIssues;
-    const std::atomic<bool> *FCancel;
     const XERCES_CPP_NAMESPACE::Locator *FLocator = nullptr;
     std::string FDocumentSystemId;
-    std::uint64_t FElements = 0;
-    bool FWatchSchemaLocations = false;
-    bool FInnerSchemaLocation = false;
+    bool FRootSeen = false;
     bool FStopIfRootSchemasFail = false;
 };

@@ -52,21 +52,34 @@ struct FileHandle
 };
 
 // A part's head, the file's bytes from begin to end (read at their offsets, so that threads
-// share one descriptor), then its tail.
+// share one descriptor), then its tail; every byte goes by the watch. Cancel is seen from the
+// second read on, as in the file's own stream.
 class PartStream : public xc::BinInputStream
 {
 public:
-    PartStream(int fd, const DocumentPart &part, const ValidationOptions &options)
+    PartStream(int fd, const DocumentPart &part, const ValidationOptions &options,
+        SchemaLocationWatch &watch)
         : FFd(fd)
         , FPart(part)
         , FOptions(options)
+        , FWatch(watch)
     {
     }
     XMLFilePos curPos() const override { return FPos; }
     XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
     {
-        if (FOptions.cancel && FOptions.cancel->load(std::memory_order_relaxed))
+        if (FReads++ > 0 && FOptions.cancel && FOptions.cancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
+        const XMLFilePos at = FPos;
+        const XMLSize_t n = Read(toFill, maxToRead);
+        FWatch.See(toFill, n, at);
+        return n;
+    }
+    const XMLCh *getContentType() const override { return nullptr; }
+
+private:
+    XMLSize_t Read(XMLByte *const toFill, const XMLSize_t maxToRead)
+    {
         const std::uint64_t headSize = FPart.head.size();
         const std::uint64_t bodySize = FPart.end - FPart.begin;
         if (FPos < headSize)
@@ -88,9 +101,7 @@ public:
         }
         return Copy(FPart.tail, FPos - headSize - bodySize, toFill, maxToRead);
     }
-    const XMLCh *getContentType() const override { return nullptr; }
 
-private:
     XMLSize_t Copy(const std::string &from, std::uint64_t at, XMLByte *to, XMLSize_t most)
     {
         if (at >= from.size())
@@ -104,30 +115,34 @@ private:
     int FFd;
     const DocumentPart &FPart;
     const ValidationOptions &FOptions;
+    SchemaLocationWatch &FWatch;
     XMLFilePos FPos = 0;
+    std::uint64_t FReads = 0;
 };
 
 class PartInputSource : public xc::InputSource
 {
 public:
     PartInputSource(int fd, const DocumentPart &part, const ValidationOptions &options,
-        const std::string &systemId)
+        const std::string &systemId, SchemaLocationWatch &watch)
         : FFd(fd)
         , FPart(part)
         , FOptions(options)
+        , FWatch(watch)
     {
         setSystemId(XStr(systemId).get());
     }
     xc::BinInputStream *makeStream() const override
     {
         // The parser takes ownership of the stream it asked for.
-        return std::make_unique<PartStream>(FFd, FPart, FOptions).release();
+        return std::make_unique<PartStream>(FFd, FPart, FOptions, FWatch).release();
     }
 
 private:
     int FFd;
     const DocumentPart &FPart;
     const ValidationOptions &FOptions;
+    SchemaLocationWatch &FWatch;
 };
 
 // The scanner behind a validator, which keeps the document's identifiers; the validator offers
@@ -251,7 +266,8 @@ std::map<std::string, std::unordered_set<std::u16string>> HeadIdentifiers(
             XStr(systemId).get(), false);
         PartOutcome outcome;
         SchemaResolver resolver(options, systemId, outcome.result.issues);
-        Parse(source, systemId, options, root, true, pool, resolver, outcome.result,
+        // Only the identifiers of the head are wanted here.
+        Parse(source, nullptr, systemId, options, root, true, pool, resolver, outcome.result,
             [&](xc::SAX2XMLReaderImpl &reader) { CollectIdentifiers(reader, outcome); });
         heads[part.head] = {std::make_move_iterator(outcome.ids.begin()),
             std::make_move_iterator(outcome.ids.end())};
@@ -362,14 +378,15 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
             if (k >= parts.size() || k > fatalPart.load())
                 return;
             try {
-                PartInputSource source(file.fd, parts[k], options, systemId);
+                SchemaLocationWatch watch;
+                PartInputSource source(file.fd, parts[k], options, systemId, watch);
                 PartOutcome &outcome = outcomes[k];
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                outcome.trusted
-                    = Parse(source, systemId, options, root, true, pool, resolver, outcome.result,
-                          [&](xc::SAX2XMLReaderImpl &reader) {
-                              CollectIdentifiers(reader, outcome);
-                          })
+                outcome.trusted = Parse(source, &watch, systemId, options, root, true, pool,
+                                      resolver, outcome.result,
+                                      [&](xc::SAX2XMLReaderImpl &reader) {
+                                          CollectIdentifiers(reader, outcome);
+                                      })
                     == ParseEnd::Done;
                 for (const ValidationIssue &issue : outcome.result.issues) {
                     if (issue.severity == ValidationIssue::Severity::Fatal) {

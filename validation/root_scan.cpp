@@ -21,8 +21,9 @@ struct StopScan
 class RootScanner : public xc::DefaultHandler
 {
 public:
-    explicit RootScanner(RootSchemaLocations &found)
+    RootScanner(RootSchemaLocations &found, const xc::SAX2XMLReaderImpl &reader)
         : FFound(found)
+        , FReader(reader)
     {
     }
     void startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) override
@@ -50,6 +51,7 @@ public:
         }
         FFound.noNamespace = U8(attributes.getValue(
             xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
+        FFound.contentOffset = FReader.getSrcOffset();
         FFound.usable = true;
         throw StopScan {};
     }
@@ -57,6 +59,7 @@ public:
 
 private:
     RootSchemaLocations &FFound;
+    const xc::SAX2XMLReaderImpl &FReader;
 };
 
 } // namespace
@@ -70,7 +73,8 @@ RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &sys
         reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
         reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
         reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        RootScanner scanner(found);
+        reader.setFeature(xc::XMLUni::fgXercesCalculateSrcOfs, true);
+        RootScanner scanner(found, reader);
         reader.setContentHandler(&scanner);
         reader.setErrorHandler(&scanner);
         reader.setLexicalHandler(&scanner);

@@ -1,6 +1,7 @@
 // Reads the schema locations named on a document's root element, without validating.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@ struct RootSchemaLocations
     bool usable = false; // the document's start could be read and has no document type
     std::vector<std::pair<std::string, std::string>> pairs; // namespace, location
     std::string noNamespace;
+    // Bytes of the document up to the end of the root's start tag.
+    std::uint64_t contentOffset = 0;
 
     // The root names a schema: such a document is validated with validation always on.
     bool NamesSchema() const { return usable && (!pairs.empty() || !noNamespace.empty()); }

@@ -7,6 +7,7 @@
 #include "issue_collector.h"
 #include "parallel_validation.h"
 #include "parser_memory.h"
+#include "root_handoff.h"
 #include "root_scan.h"
 #include "schema_catalog.h"
 #include "schema_resolver.h"
@@ -79,9 +80,9 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
 
 } // namespace
 
-ParseEnd Parse(xc::InputSource &source, const std::string &systemId,
-    const ValidationOptions &options, const RootSchemaLocations &root, bool always,
-    const std::shared_ptr<xc::XMLGrammarPool> &pool, SchemaResolver &resolver,
+ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
+    const std::string &systemId, const ValidationOptions &options, const RootSchemaLocations &root,
+    bool always, const std::shared_ptr<xc::XMLGrammarPool> &pool, SchemaResolver &resolver,
     ValidationResult &result, const std::function<void(xc::SAX2XMLReaderImpl &)> &afterParse)
 {
     // The reader, and the grammars it compiles when no pool is given, take their memory from
@@ -101,14 +102,13 @@ ParseEnd Parse(xc::InputSource &source, const std::string &systemId,
     xc::SecurityManager security;
     reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
 
-    IssueCollector collector(result.issues, options.cancel);
+    IssueCollector collector(result.issues);
     collector.SetDocument(systemId);
     reader->setErrorHandler(&collector);
     reader->setContentHandler(&collector);
     reader->setXMLEntityResolver(&resolver);
     reader->setDeclarationHandler(&resolver);
-    if (pool)
-        collector.WatchSchemaLocations();
+    const RootHandoff handoff(*reader);
     if (always)
         collector.StopIfRootSchemasFail();
     const unsigned callsBefore = resolver.Calls();
@@ -142,7 +142,9 @@ ParseEnd Parse(xc::InputSource &source, const std::string &systemId,
     resolver.DropRepeatedFetchFailures(result.issues);
     if (afterParse)
         afterParse(*reader);
-    if (pool && (resolver.Calls() != callsBefore || collector.InnerSchemaLocation()))
+    // A schema location below the root is not part of a cached grammar's key; a schema that
+    // was asked for is not in the pool.
+    if (pool && (resolver.Calls() != callsBefore || !watch || watch->SeenFrom(root.contentOffset)))
         return ParseEnd::WithoutCache;
     return ParseEnd::Done;
 }
@@ -169,9 +171,10 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             auto pool = CachedPoolFor(root, systemId, options);
             bool always = root.NamesSchema();
             for (;;) {
-                FileInputSource source(fileName, systemId, &options);
-                const ParseEnd end
-                    = Parse(source, systemId, options, root, always, pool, resolver, result);
+                SchemaLocationWatch watch;
+                FileInputSource source(fileName, systemId, &options, false, &watch);
+                const ParseEnd end = Parse(
+                    source, &watch, systemId, options, root, always, pool, resolver, result);
                 if (end == ParseEnd::Done)
                     break;
                 result.issues.clear();
