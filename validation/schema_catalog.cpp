@@ -107,6 +107,11 @@ bool IsRemoteAddress(const std::string &location)
         || text::StartsWith(up, "FTP://");
 }
 
+std::string LocalPathOfAddress(const std::string &address)
+{
+    return text::StartsWith(address, "file://") ? ResolveReference(address, {}) : address;
+}
+
 std::string ResolveReference(const std::string &reference, const std::string &base)
 {
     if (reference.empty())

@@ -29,5 +29,7 @@ private:
 // Resolves a reference against a base (a local path or an absolute URI). A local result is
 // a plain path; anything else stays a URI.
 std::string ResolveReference(const std::string &reference, const std::string &base);
+// A file:// address as a local path; any other address or path as it is.
+std::string LocalPathOfAddress(const std::string &address);
 // True for an http:, https: or ftp: address.
 bool IsRemoteAddress(const std::string &location);

@@ -39,7 +39,7 @@ std::string SchemasPathFor(const std::string &commonDocumentsFolder)
 
 std::string FindingFilePath(const std::string &systemId)
 {
-    return text::StartsWith(systemId, "file://") ? ResolveReference(systemId, {}) : systemId;
+    return LocalPathOfAddress(systemId);
 }
 
 std::string ValidationProgressLine()

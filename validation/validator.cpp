@@ -53,9 +53,8 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
         const ValidationIssue &issue = issues[i];
         if (issue.line <= 0 || issue.systemId.empty())
             continue;
-        std::string path = issue.systemId == documentSystemId ? fileName : issue.systemId;
-        if (text::StartsWith(path, "file://"))
-            path = ResolveReference(path, {});
+        const std::string path
+            = issue.systemId == documentSystemId ? fileName : LocalPathOfAddress(issue.systemId);
         if (path.empty() || path.front() != '/')
             continue;
         byFile[path].push_back({issue.line, issue.column, {}, -1});
