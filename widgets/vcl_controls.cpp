@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTreeView>
 
 namespace {
 
@@ -171,6 +173,11 @@ bool TFileDialog::Execute()
 {
     QFileDialog dialog(qobject_cast<QWidget *>(parent()), FTitle, FInitialDir);
     dialog.setNameFilters(NameFilters(FFilter));
+    // The detail view's columns fit their contents, so that local dates show whole.
+    for (QTreeView *view : dialog.findChildren<QTreeView *>())
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
     if (FKind == Kind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
