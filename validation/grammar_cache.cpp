@@ -79,7 +79,10 @@ struct CachedGrammars
     std::mutex building; // held while the grammars are compiled
     bool built = false;
     bool seen = false; // a document has asked for them before
-    std::shared_ptr<xc::XMLGrammarPool> pool; // null when the set cannot be cached
+    bool cacheable = false; // the set compiled without a message
+    std::shared_ptr<xc::XMLGrammarPool> pool; // just compiled; null when the set cannot be cached
+    std::vector<std::shared_ptr<xc::XMLGrammarPool>> idle; // compiled, no parser using them
+    unsigned generation = 0; // counts the times the files changed
     std::vector<FileStamp> files; // every file read to compile them
 };
 
@@ -105,8 +108,9 @@ public:
         std::lock_guard building(entry->building);
         if (entry->built && !Fresh(*entry)) {
             entry->built = false;
-            entry->pool.reset();
+            entry->idle.clear();
             entry->files.clear();
+            ++entry->generation;
         }
         // A parse with a shared pool is a little slower than one that loads its own
         // grammars, so the grammars are compiled apart only for the second document
@@ -115,11 +119,32 @@ public:
             entry->seen = true;
             return nullptr;
         }
-        if (!entry->built) {
+        // Xerces-C builds parts of a compiled grammar on first use (the character maps of a
+        // pattern's ranges among them) without a lock, so a pool serves one parser at a time:
+        // a parser takes an idle pool of the set, or one compiled for it, and gives it back
+        // when done. There are never more pools of a set than parsers at once.
+        std::shared_ptr<xc::XMLGrammarPool> pool;
+        if (!entry->idle.empty()) {
+            pool = std::move(entry->idle.back());
+            entry->idle.pop_back();
+        } else if (!entry->built || entry->cacheable) {
+            entry->pool.reset();
             build(*entry);
             entry->built = true;
+            entry->cacheable = entry->pool != nullptr;
+            pool = std::move(entry->pool);
         }
-        return entry->pool;
+        if (!pool)
+            return nullptr;
+        xc::XMLGrammarPool *lent = pool.get();
+        return std::shared_ptr<xc::XMLGrammarPool>(lent,
+            [entry, pool = std::move(pool), generation = entry->generation](
+                xc::XMLGrammarPool *) mutable {
+                std::lock_guard back(entry->building);
+                if (entry->generation == generation)
+                    entry->idle.push_back(std::move(pool));
+                pool.reset();
+            });
     }
 
 private:

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 #include <unordered_set>
@@ -372,7 +373,15 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     std::atomic<std::size_t> fatalPart {parts.size()};
     std::mutex failureLock;
     std::exception_ptr failure;
-    const auto work = [&] {
+    // Each thread parses with grammars of its own (see CachedPoolFor).
+    const auto work = [&](const std::shared_ptr<xc::XMLGrammarPool> &own) {
+        if (!own) {
+            std::lock_guard guard(failureLock);
+            if (!failure)
+                failure = std::make_exception_ptr(std::runtime_error("no grammars"));
+            next.store(parts.size());
+            return;
+        }
         for (;;) {
             const std::size_t k = next.fetch_add(1);
             if (k >= parts.size() || k > fatalPart.load())
@@ -382,7 +391,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                 PartInputSource source(file.fd, parts[k], options, systemId, watch);
                 PartOutcome &outcome = outcomes[k];
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                outcome.trusted = Parse(source, &watch, systemId, options, root, true, pool,
+                outcome.trusted = Parse(source, &watch, systemId, options, root, true, own,
                                       resolver, outcome.result,
                                       [&](xc::SAX2XMLReaderImpl &reader) {
                                           CollectIdentifiers(reader, outcome);
@@ -407,9 +416,17 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     const std::size_t workers = std::min<std::size_t>(options.threads, parts.size());
     {
         std::vector<std::jthread> threads;
-        for (std::size_t i = 1; i < workers; ++i)
-            threads.emplace_back(work);
-        work();
+        for (std::size_t i = 1; i < workers; ++i) {
+            threads.emplace_back([&] {
+                std::shared_ptr<xc::XMLGrammarPool> own;
+                try {
+                    own = CachedPoolFor(root, systemId, options);
+                } catch (...) {
+                }
+                work(own);
+            });
+        }
+        work(pool);
     }
     if (failure) {
         try {

@@ -1,3 +1,5 @@
+#include "grammar_cache.h"
+#include "root_scan.h"
 #include "test_helpers.h"
 #include "validator.h"
 
@@ -147,4 +149,23 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
     };
     for (const auto &c : cases)
         ExpectSameAsUncached(dir.Write(c.name, c.text), c.valid);
+}
+
+// Xerces-C completes parts of a compiled grammar on first use without a lock: parsers at once
+// get pools of their own, and a pool given back serves the next parser.
+TEST(GrammarCacheTest, ParsersAtOnceGetGrammarsOfTheirOwn)
+{
+    TempDir dir;
+    Aged(dir.Write("t.xsd", Schema("xs:int")));
+    const std::string doc = dir.Write("d.xml", Document("t.xsd"));
+    const RootSchemaLocations root = ScanRoot(doc, doc);
+    const ValidationOptions options;
+    EXPECT_EQ(CachedPoolFor(root, doc, options), nullptr); // the set's first document
+    auto a = CachedPoolFor(root, doc, options);
+    auto b = CachedPoolFor(root, doc, options);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    const auto *first = a.get();
+    a.reset();
+    EXPECT_EQ(CachedPoolFor(root, doc, options).get(), first);
 }
