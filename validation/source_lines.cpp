@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -274,6 +275,19 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
         }
         const std::size_t whole = data.size() - data.size() % layout.unit;
         carry.assign(data.substr(whole));
+        // Next LF and next CR at or after a place, each searched again only once passed, so
+        // that skipping costs two searches of the chunk at most however its lines break.
+        std::size_t nextLf = 0;
+        std::size_t nextCr = 0;
+        const auto nextOf = [&](std::size_t &cached, char c, std::size_t from) {
+            if (cached < from) {
+                const void *hit = std::memchr(data.data() + from, c, whole - from);
+                cached = hit
+                    ? static_cast<std::size_t>(static_cast<const char *>(hit) - data.data())
+                    : whole;
+            }
+            return cached;
+        };
         for (std::size_t i = 0; i < whole && next < requests.size(); i += layout.unit) {
             const std::uint32_t cu = CodeUnitAt(data.data() + i, layout);
             if (cu == '\n' || cu == '\r') {
@@ -291,8 +305,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
             if (open == windows.size()) {
                 if (layout.unit == 1) {
                     // Skip quickly to the next line break.
-                    const auto found = data.find_first_of("\r\n", i + 1);
-                    i = (found == std::string_view::npos || found >= whole ? whole : found) - 1;
+                    i = std::min(nextOf(nextLf, '\n', i + 1), nextOf(nextCr, '\r', i + 1)) - 1;
                 }
                 continue;
             }

@@ -35,6 +35,12 @@ TEST(SourceLines, CountsLinesAsTheParserDoes)
     EXPECT_EQ(Fetch(path, {{6, 1}, {1, 1}, {3, 2}, {5, 1}, {4, 1}, {2, 1}}),
         (std::vector<std::string> {"six", "one", "three", "", "four", "two"}));
     EXPECT_EQ(Fetch(path, {{9, 1}}), std::vector<std::string> {""});
+    // Lines that no request asks for are skipped over, past every kind of line break.
+    EXPECT_EQ(Fetch(path, {{3, 1}}), std::vector<std::string> {"three"});
+    EXPECT_EQ(Fetch(path, {{4, 1}}), std::vector<std::string> {"four"});
+    EXPECT_EQ(Fetch(path, {{6, 1}}), std::vector<std::string> {"six"});
+    const std::string crOnly = dir.Write("cr.xml", "a\rb\rc\rd");
+    EXPECT_EQ(Fetch(crOnly, {{4, 1}}), std::vector<std::string> {"d"});
 }
 
 // Every requested line learns the offset of its first byte, whatever its line breaks and
