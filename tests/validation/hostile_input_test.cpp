@@ -1,3 +1,4 @@
+#include "issue_lines.h"
 #include "test_helpers.h"
 #include "validator.h"
 
@@ -12,14 +13,6 @@ using testing_helpers::PeakResidentKilobytes;
 using testing_helpers::TempDir;
 
 namespace {
-
-std::string Reasons(const ValidationResult &result)
-{
-    std::string all;
-    for (const auto &issue : result.issues)
-        all += std::to_string(issue.line) + ": " + issue.reason + " [" + issue.sourceText + "]\n";
-    return all;
-}
 
 std::string NoNamespaceDocument(const std::string &schemaLocation)
 {
@@ -53,7 +46,7 @@ TEST(HostileInput, ContentModelPastTheMemoryLimitIsAFindingNamingTheSchema)
         options.useGrammarCache = cache;
         const ValidationResult result = ValidateFile(doc, options);
         ASSERT_EQ(result.status, ValidationStatus::Completed);
-        ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
+        ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
         EXPECT_EQ(result.issues[0].reason,
             "the content model of the schema '" + schema
                 + "' needs more memory than allowed (64 MB)");
@@ -66,7 +59,7 @@ TEST(HostileInput, ContentModelPastTheMemoryLimitIsAFindingNamingTheSchema)
         "<xs:element name=\"root\"/></xs:schema>");
     const ValidationResult next
         = ValidateFile(dir.Write("next.xml", NoNamespaceDocument("small.xsd")), options);
-    EXPECT_TRUE(next.Valid()) << Reasons(next);
+    EXPECT_TRUE(next.Valid()) << IssueLines(next);
 }
 
 TEST(HostileInput, SchemaLocationsThatAreNotRegularFilesAreNeverOpened)
@@ -91,7 +84,7 @@ TEST(HostileInput, SchemaLocationsThatAreNotRegularFilesAreNeverOpened)
             const ValidationResult result
                 = ValidateFile(dir.Write("doc.xml", NoNamespaceDocument(location)), options);
             ASSERT_EQ(result.status, ValidationStatus::Completed) << location;
-            ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
+            ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
             EXPECT_EQ(result.issues[0].reason,
                 "the schema location '" + location + "' is not a regular file");
         }
@@ -116,7 +109,7 @@ TEST(HostileInput, ExternalEntitiesAreNotReadAndTheirUseIsAFinding)
     for (const auto &[doc, reason] : cases) {
         const ValidationResult result = ValidateFile(doc, {});
         EXPECT_FALSE(result.Valid());
-        const std::string all = Reasons(result);
+        const std::string all = IssueLines(result);
         EXPECT_NE(all.find(reason), std::string::npos) << all;
         EXPECT_EQ(all.find("secret words"), std::string::npos) << all;
     }
@@ -131,7 +124,7 @@ TEST(HostileInput, SourceTextOfAnotherFileIsShownOnlyForAnXmlDocument)
     const ValidationResult text
         = ValidateFile(dir.Write("a.xml", NoNamespaceDocument("notes.txt")), {});
     EXPECT_FALSE(text.Valid());
-    EXPECT_EQ(Reasons(text).find("secret words"), std::string::npos) << Reasons(text);
+    EXPECT_EQ(IssueLines(text).find("secret words"), std::string::npos) << IssueLines(text);
 
     // A broken schema shows its own line.
     dir.Write("broken.xsd",
@@ -139,9 +132,9 @@ TEST(HostileInput, SourceTextOfAnotherFileIsShownOnlyForAnXmlDocument)
         "<xs:element name=\"root\" type=\"nothing\"/>\n</xs:schema>\n");
     const ValidationResult broken
         = ValidateFile(dir.Write("b.xml", NoNamespaceDocument("broken.xsd")), {});
-    EXPECT_NE(
-        Reasons(broken).find("[<xs:element name=\"root\" type=\"nothing\"/>]"), std::string::npos)
-        << Reasons(broken);
+    EXPECT_NE(IssueLines(broken).find("[<xs:element name=\"root\" type=\"nothing\"/>]"),
+        std::string::npos)
+        << IssueLines(broken);
 }
 
 TEST(HostileInput, CancelBeforeTheStartReadsNothing)

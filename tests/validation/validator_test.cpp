@@ -1,12 +1,11 @@
+#include "issue_lines.h"
 #include "test_helpers.h"
 #include "text.h"
 #include "validator.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+using testing_helpers::ReadFile;
 using testing_helpers::TempDir;
 
 namespace {
@@ -22,33 +21,17 @@ ValidationResult Validate(const std::string &path, const std::string &systemId =
     return ValidateFile(path, options);
 }
 
-std::string Reasons(const ValidationResult &result)
-{
-    std::string all;
-    for (const auto &issue : result.issues)
-        all += std::to_string(issue.line) + ": " + issue.reason + " [" + issue.sourceText + "]\n";
-    return all;
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 const std::string NoSchemaDoc = "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</a>\n</raport>\n";
 
 TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
 {
     const auto valid
         = Validate(Samples + "egib-2021-valid.gml", Schemas + "MapaZas2021/egib-2021-valid.gml");
-    EXPECT_TRUE(valid.Valid()) << Reasons(valid);
+    EXPECT_TRUE(valid.Valid()) << IssueLines(valid);
 
     const auto invalid
         = Validate(Samples + "egib-2021-errors.gml", Schemas + "MapaZas2021/egib-2021-errors.gml");
-    ASSERT_EQ(invalid.issues.size(), 2u) << Reasons(invalid);
+    ASSERT_EQ(invalid.issues.size(), 2u) << IssueLines(invalid);
     EXPECT_EQ(invalid.issues[0].line, 32);
     EXPECT_EQ(invalid.issues[0].sourceText,
         "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
@@ -63,10 +46,10 @@ TEST(Validator, MissingSchemaFileIsTheInstalledSchemaOfItsNamespace)
     TempDir dir;
     const std::string copy = dir.Write("egib.gml", ReadFile(Samples + "egib-2021-valid.gml"));
     const auto inPlace = Validate(copy);
-    EXPECT_TRUE(inPlace.Valid()) << Reasons(inPlace);
+    EXPECT_TRUE(inPlace.Valid()) << IssueLines(inPlace);
     const auto errors
         = Validate(dir.Write("errors.gml", ReadFile(Samples + "egib-2021-errors.gml")));
-    ASSERT_EQ(errors.issues.size(), 2u) << Reasons(errors);
+    ASSERT_EQ(errors.issues.size(), 2u) << IssueLines(errors);
     EXPECT_EQ(errors.issues[0].line, 32);
 }
 
@@ -80,10 +63,10 @@ TEST(Validator, SchemaThatCannotBeFoundIsAnError)
         "xsi:schemaLocation=\"urn:nowhere missing.xsd\">\n<a/>\n</r>\n");
     const auto result = Validate(doc);
     EXPECT_FALSE(result.Valid());
-    ASSERT_EQ(result.issues.size(), 1u) << Reasons(result);
-    EXPECT_NE(result.issues[0].reason.find("missing.xsd"), std::string::npos) << Reasons(result);
+    ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+    EXPECT_NE(result.issues[0].reason.find("missing.xsd"), std::string::npos) << IssueLines(result);
     // It stands at the element that names the schema, with that line's text.
-    EXPECT_EQ(result.issues[0].line, 2) << Reasons(result);
+    EXPECT_EQ(result.issues[0].line, 2) << IssueLines(result);
     EXPECT_NE(result.issues[0].sourceText.find("xsi:schemaLocation"), std::string::npos);
 }
 
@@ -96,7 +79,7 @@ TEST(Validator, WarningsOtherThanAMissingSchemaLeaveTheDocumentValid)
         "<!ATTLIST a x CDATA #IMPLIED>\n"
         "<!ATTLIST a x CDATA #IMPLIED>\n]>\n"
         "<a x=\"1\"/>\n"));
-    EXPECT_TRUE(result.Valid()) << Reasons(result);
+    EXPECT_TRUE(result.Valid()) << IssueLines(result);
 }
 
 TEST(Validator, UnknownDeclaredEncodingIsAFindingNotACrash)
@@ -133,7 +116,7 @@ TEST_P(BadInputTest, GivesAFindingNeverAPositiveVerdict)
     EXPECT_EQ(result.status, ValidationStatus::Completed);
     ASSERT_FALSE(result.issues.empty());
     EXPECT_FALSE(result.Valid());
-    EXPECT_EQ(result.issues.front().line, GetParam().line) << Reasons(result);
+    EXPECT_EQ(result.issues.front().line, GetParam().line) << IssueLines(result);
     EXPECT_FALSE(result.issues.front().reason.empty());
 }
 
@@ -164,7 +147,7 @@ TEST(Validator, MissingFileAndFolderAreParserErrors)
         const auto result = Validate(path);
         EXPECT_EQ(result.status, ValidationStatus::Completed);
         ASSERT_EQ(result.issues.size(), 1u) << path;
-        EXPECT_NE(result.issues[0].reason.find(path), std::string::npos) << Reasons(result);
+        EXPECT_NE(result.issues[0].reason.find(path), std::string::npos) << IssueLines(result);
         EXPECT_FALSE(result.Valid());
     }
 }
@@ -191,7 +174,7 @@ TEST(Validator, SourceTextIsDecodedFromTheFilesEncoding)
     for (const Case &c : cases) {
         const auto result = Validate(dir.Write(c.name, c.bytes));
         ASSERT_FALSE(result.issues.empty()) << c.name;
-        EXPECT_EQ(result.issues[0].sourceText, polishLine) << c.name << "\n" << Reasons(result);
+        EXPECT_EQ(result.issues[0].sourceText, polishLine) << c.name << "\n" << IssueLines(result);
     }
 }
 
@@ -211,7 +194,7 @@ TEST(Validator, BrokenOrMissingLocalSchemaIsAnError)
         ASSERT_FALSE(result.issues.empty()) << schema;
         // The reason names the schema, whose own line the line number is.
         EXPECT_NE(result.issues[0].reason.find(dir.Path() + "/" + schema), std::string::npos)
-            << Reasons(result);
+            << IssueLines(result);
     }
 }
 
@@ -226,9 +209,9 @@ TEST(Validator, RemoteSchemaWithoutNetworkIsAnError)
     ASSERT_FALSE(result.issues.empty());
     EXPECT_TRUE(text::StartsWith(
         result.issues[0].reason, "unable to fetch the schema document 'http://127.0.0.1:9/r.xsd'"))
-        << Reasons(result);
+        << IssueLines(result);
     // The fetch failure is told once, not again by the parser.
-    const std::string all = Reasons(result);
+    const std::string all = IssueLines(result);
     EXPECT_EQ(all.find("http://127.0.0.1:9/r.xsd"), all.rfind("http://127.0.0.1:9/r.xsd")) << all;
 }
 
@@ -242,7 +225,7 @@ TEST(Validator, PathsWithSpacesAndPolishLetters)
                              "xsi:noNamespaceSchemaLocation=\"schemat żółty.xsd\">";
     EXPECT_TRUE(Validate(dir.Write("Dane z Łodzi/plik ą.xml", head + "12</r>")).Valid());
     const auto bad = Validate(dir.Write("Dane z Łodzi/plik ę.xml", head + "dwanaście</r>"));
-    EXPECT_EQ(bad.issues.size(), 1u) << Reasons(bad);
+    EXPECT_EQ(bad.issues.size(), 1u) << IssueLines(bad);
 }
 
 TEST(Validator, StagingLeavesTheInstalledSchemasUntouched)
