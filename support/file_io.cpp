@@ -1,6 +1,8 @@
 // Whole-file reads and writes: never blocking on a device or FIFO, never half written.
 #include "file_io.h"
 
+#include "file_descriptor.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -10,26 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : FFd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 // Opens path without waiting on a FIFO and without taking a terminal; -1 when it cannot be
 // opened or is not a regular file, with errno telling why.

@@ -1,6 +1,7 @@
 // Finds where a feature collection can be cut between the root's members, in one fast pass.
 #include "document_split.h"
 
+#include "file_descriptor.h"
 #include "text.h"
 
 #include <algorithm>
@@ -518,25 +519,17 @@ const DocumentLayout &BoundaryScanner::Finish()
 
 DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes)
 {
-    struct Fd
-    {
-        int fd;
-        ~Fd()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } file {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     DocumentLayout unreadable;
     unreadable.refusal = SplitRefusal::Unreadable;
-    if (file.fd < 0)
+    if (file.Get() < 0)
         return unreadable;
-    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     constexpr std::size_t BufferSize = 1u << 20;
     const auto buffer = std::make_unique<char[]>(BufferSize);
     BoundaryScanner scanner(partBytes);
     for (;;) {
-        const ssize_t n = ::read(file.fd, buffer.get(), BufferSize);
+        const ssize_t n = ::read(file.Get(), buffer.get(), BufferSize);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

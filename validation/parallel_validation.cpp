@@ -4,6 +4,7 @@
 #include "document_parse.h"
 #include "document_parts.h"
 #include "document_split.h"
+#include "file_descriptor.h"
 #include "file_source.h"
 #include "grammar_cache.h"
 #include "xerces_text.h"
@@ -41,16 +42,6 @@ namespace {
 // members stand where the whole file's stand.
 constexpr std::string_view GmlNamespace = "http://www.opengis.net/gml/3.2";
 constexpr std::string_view CollectionName = "FeatureCollection";
-
-struct FileHandle
-{
-    int fd;
-    ~FileHandle()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // A part's head, the file's bytes from begin to end (read at their offsets, so that threads
 // share one descriptor), then its tail; every byte goes by the watch. Cancel is seen from the
@@ -339,10 +330,10 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
 {
     if (options.threads <= 1 || !root.NamesSchema())
         return false;
-    FileHandle file {::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
         return false;
-    const off_t size = ::lseek(file.fd, 0, SEEK_END);
+    const off_t size = ::lseek(file.Get(), 0, SEEK_END);
     if (size <= 0)
         return false;
     const std::uint64_t partBytes = PartSize(options, static_cast<std::uint64_t>(size));
@@ -355,7 +346,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
         return false;
 
     std::string prolog(layout.rootContent.offset, '\0');
-    if (::pread(file.fd, prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
+    if (::pread(file.Get(), prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
         return false;
     const std::vector<DocumentPart> parts = PlanParts(layout, prolog);
 
@@ -388,7 +379,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                 return;
             try {
                 SchemaLocationWatch watch;
-                PartInputSource source(file.fd, parts[k], options, systemId, watch);
+                PartInputSource source(file.Get(), parts[k], options, systemId, watch);
                 PartOutcome &outcome = outcomes[k];
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
                 outcome.trusted = Parse(source, &watch, systemId, options, root, true, own,

@@ -1,5 +1,6 @@
 #include "source_lines.h"
 
+#include "file_descriptor.h"
 #include "text.h"
 
 #include <algorithm>
@@ -10,16 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct FdCloser
-{
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 struct Layout
 {
@@ -171,23 +162,23 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     });
     // Opened without waiting, so that a FIFO cannot block; anything but a regular file is
     // left alone.
-    FdCloser file {::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (file.fd < 0)
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Get() < 0)
         return false;
     struct stat st
     {
     };
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // A file that grows while it is read is read only as far as it was long at the start.
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     constexpr std::size_t ChunkSize = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[ChunkSize]);
     std::string head;
     {
-        const ssize_t n = ::pread(file.fd, chunk.get(), std::min<std::uint64_t>(4096, size), 0);
+        const ssize_t n = ::pread(file.Get(), chunk.get(), std::min<std::uint64_t>(4096, size), 0);
         if (n < 0)
             return false;
         head.assign(chunk.get(), static_cast<std::size_t>(n));
@@ -256,7 +247,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     while (next < requests.size() && offset < size) {
         if (options.cancel && options.cancel->load(std::memory_order_relaxed))
             return false;
-        const ssize_t n = ::pread(file.fd, chunk.get(),
+        const ssize_t n = ::pread(file.Get(), chunk.get(),
             std::min<std::uint64_t>(ChunkSize, size - offset), static_cast<off_t>(offset));
         if (n < 0)
             return false;
