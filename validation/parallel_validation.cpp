@@ -7,6 +7,7 @@
 #include "file_descriptor.h"
 #include "file_source.h"
 #include "grammar_cache.h"
+#include "parser_memory.h"
 #include "xerces_text.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -214,9 +215,8 @@ std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
     if (options.partBytes > 0)
         return options.partBytes;
     if (const char *forced = std::getenv("BRIMWICK_PART_BYTES")) {
-        const unsigned long long n = std::strtoull(forced, nullptr, 10);
-        if (n > 0)
-            return n;
+        if (const auto size = ParseMemorySize(forced))
+            return *size;
     }
     // Several parts per thread even out parts that validate slower than others.
     constexpr std::uint64_t Smallest = 1u << 20;
@@ -290,6 +290,11 @@ bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
         }
         outcome.ids.clear();
         std::vector<ValidationIssue> head;
+        // Every part repeats the first one's prolog and root start tag, with the same issues.
+        const auto headAsFirst = [&] {
+            return std::equal(
+                head.begin(), head.end(), rootStart.begin(), rootStart.end(), SameIssue);
+        };
         for (ValidationIssue &issue : outcome.result.issues) {
             if (issue.systemId != systemId || issue.line <= 0)
                 return false;
@@ -312,12 +317,9 @@ bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
             const bool fatal = issue.severity == ValidationIssue::Severity::Fatal;
             result.issues.push_back(std::move(issue));
             if (fatal)
-                return std::equal(
-                           head.begin(), head.end(), rootStart.begin(), rootStart.end(), SameIssue)
-                    || k == 0;
+                return k == 0 || headAsFirst();
         }
-        if (k > 0
-            && !std::equal(head.begin(), head.end(), rootStart.begin(), rootStart.end(), SameIssue))
+        if (k > 0 && !headAsFirst())
             return false;
     }
     return true;
