@@ -207,6 +207,7 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
         std::shared_ptr<xc::XMLGrammarPool> pool(counted, &counted->pool);
         std::vector<ValidationIssue> issues;
+        std::vector<FileStamp> files;
         {
             xc::SAX2XMLReaderImpl reader(&counted->memory, pool.get());
             ApplyValidationFeatures(reader, true);
@@ -223,20 +224,20 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             }
             if (!issues.empty() || resolver.FetchedRemote())
                 return;
-            entry.files.clear();
             for (const std::string &path : resolved)
-                entry.files.push_back(StampOf(path));
+                files.push_back(StampOf(path));
             for (const std::string &path : resolver.LocalFiles())
-                entry.files.push_back(StampOf(path));
-            for (const FileStamp &file : entry.files) {
-                if (file.size < 0 || file.mtimeNs >= startedNs) {
-                    entry.files.clear();
+                files.push_back(StampOf(path));
+            for (const FileStamp &file : files) {
+                if (file.size < 0 || file.mtimeNs >= startedNs)
                     return;
-                }
             }
         }
         BuildContentModels(*pool);
         pool->lockPool();
+        // Only a pool that is kept replaces the stamps: pools of an earlier compile may still
+        // be lent out and are judged by them.
+        entry.files = std::move(files);
         entry.pool = std::move(pool);
     } catch (...) {
         entry.pool.reset();
