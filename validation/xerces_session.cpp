@@ -2,6 +2,7 @@
 #include "xerces_session.h"
 
 #include "grammar_cache.h"
+#include "local_code_page.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -19,6 +20,7 @@ XercesSession::XercesSession()
 {
     try {
         xc::XMLPlatformUtils::Initialize();
+        PrepareLocalCodePage();
         FOk = true;
         if (SessionCount++ == 0)
             OpenProcessGrammars();
