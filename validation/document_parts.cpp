@@ -10,38 +10,39 @@ bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
 
 } // namespace
 
+DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, std::size_t index)
+{
+    DocumentPart part;
+    part.first = index == 0;
+    part.last = index == layout.boundaries.size();
+    if (!part.first) {
+        const SplitBoundary &from = layout.boundaries[index - 1];
+        part.start = from.at;
+        part.head = prolog + (from.insideContainer ? layout.containerStartTag : std::string());
+    }
+    part.begin = part.start.offset;
+    if (part.last) {
+        part.end = layout.size;
+    } else {
+        const SplitBoundary &cut = layout.boundaries[index];
+        part.end = cut.at.offset;
+        part.finish = cut.at;
+        part.tail = (cut.insideContainer ? "</" + layout.containerName + ">" : std::string()) + "</"
+            + layout.rootName + ">";
+    }
+    PositionCounter counter(layout.singleByte);
+    counter.Count(part.head);
+    part.bodyStart = counter.At(part.head.size());
+    return part;
+}
+
 std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, const std::string &prolog)
 {
     std::vector<DocumentPart> parts;
     if (!layout.Splittable())
         return parts;
-    const std::string rootEnd = "</" + layout.rootName + ">";
-    const std::string containerEnd = "</" + layout.containerName + ">";
-    TextPosition begin {0, 1, 1};
-    bool beginInside = false;
-    for (std::size_t i = 0; i <= layout.boundaries.size(); ++i) {
-        DocumentPart part;
-        part.first = i == 0;
-        part.last = i == layout.boundaries.size();
-        part.begin = begin.offset;
-        part.start = begin;
-        if (!part.first)
-            part.head = prolog + (beginInside ? layout.containerStartTag : std::string());
-        if (part.last) {
-            part.end = layout.size;
-        } else {
-            const SplitBoundary &cut = layout.boundaries[i];
-            part.end = cut.at.offset;
-            part.finish = cut.at;
-            part.tail = (cut.insideContainer ? containerEnd : std::string()) + rootEnd;
-            begin = cut.at;
-            beginInside = cut.insideContainer;
-        }
-        PositionCounter counter(layout.singleByte);
-        counter.Count(part.head);
-        part.bodyStart = counter.At(part.head.size());
-        parts.push_back(std::move(part));
-    }
+    for (std::size_t i = 0; i <= layout.boundaries.size(); ++i)
+        parts.push_back(PlanPart(layout, prolog, i));
     return parts;
 }
 

@@ -30,6 +30,10 @@ enum class PartRegion {
     Tail, // in the closing tags added to the part
 };
 
+// Part index of a document scanned at least up to the boundary that ends it (all of it for the
+// last part, index boundaries.size()), given its bytes before the root's content.
+DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, std::size_t index);
+
 // The parts of a splittable document, given its bytes before the root's content.
 std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, const std::string &prolog);
 

@@ -517,7 +517,8 @@ const DocumentLayout &BoundaryScanner::Finish()
     return FLayout;
 }
 
-DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes)
+DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes,
+    const std::function<bool(const DocumentLayout &)> &goOn)
 {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     DocumentLayout unreadable;
@@ -536,6 +537,11 @@ DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partByt
             return unreadable;
         if (n == 0 || !scanner.Feed({buffer.get(), static_cast<std::size_t>(n)}))
             break;
+        if (goOn && !goOn(scanner.Layout())) {
+            DocumentLayout stopped = scanner.Layout();
+            stopped.refusal = SplitRefusal::Stopped;
+            return stopped;
+        }
     }
     return scanner.Finish();
 }

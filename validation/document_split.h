@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ enum class SplitRefusal {
     RootText, // text or a CDATA section between the root's children
     NotCollection, // no member children, or an empty root
     Malformed, // the sequential parse reports what is wrong
+    Stopped, // the scan's caller stopped it
 };
 
 // Start of a member where a new part may begin.
@@ -146,5 +148,7 @@ private:
     std::vector<std::pair<std::string, std::string>> FRootNamespaces; // prefix, namespace
 };
 
-// Scans a file with a fixed buffer.
-DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes);
+// Scans a file with a fixed buffer. After each piece, goOn (when given) sees the layout so far
+// and may stop the scan by returning false.
+DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes,
+    const std::function<bool(const DocumentLayout &)> &goOn = {});

@@ -24,16 +24,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
@@ -150,12 +154,40 @@ struct ScannerAccess : xc::XMLValidator
     }
 };
 
+// Identifiers declared by each distinct head (the root's own, the container's): a few.
+using HeadIdentifierMap = std::map<std::string, std::vector<std::u16string>>;
+
+// Identifiers a part declares, packed one after another (hundreds of thousands in a large file),
+// each with its hash, taken on the part's own thread.
+class PartIdentifiers
+{
+public:
+    void Add(std::u16string_view id)
+    {
+        FChars.append(id);
+        FEnds.push_back(FChars.size());
+        FHashes.push_back(std::hash<std::u16string_view> {}(id));
+    }
+    std::size_t Size() const { return FEnds.size(); }
+    std::u16string_view At(std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : FEnds[i - 1];
+        return std::u16string_view(FChars).substr(begin, FEnds[i] - begin);
+    }
+    std::size_t Hash(std::size_t i) const { return FHashes[i]; }
+
+private:
+    std::u16string FChars;
+    std::vector<std::size_t> FEnds;
+    std::vector<std::size_t> FHashes;
+};
+
 struct PartOutcome
 {
     ValidationResult result; // places in the part
     bool trusted = false; // parsed to its end with the shared grammars alone
     bool unresolved = false; // refers to an identifier it does not declare
-    std::vector<std::u16string> ids; // identifiers it declares
+    PartIdentifiers ids; // identifiers it declares
 };
 
 // Identifiers declared in the document just parsed, and whether it refers to others.
@@ -173,7 +205,7 @@ void CollectIdentifiers(xc::SAX2XMLReaderImpl &reader, PartOutcome &outcome)
     while (each.hasMoreElements()) {
         const xc::XMLRefInfo &info = each.nextElement();
         if (info.getDeclared())
-            outcome.ids.emplace_back(info.getRefName());
+            outcome.ids.Add(info.getRefName());
         else if (info.getUsed())
             outcome.unresolved = true;
     }
@@ -218,9 +250,12 @@ std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
         if (const auto size = ParseMemorySize(forced))
             return *size;
     }
-    // Several parts per thread even out parts that validate slower than others.
+    // Several parts per thread even out parts that validate slower than others, and parts of a
+    // few megabytes (a tenth of a second or so each) leave no thread long alone at the end.
     constexpr std::uint64_t Smallest = 1u << 20;
-    return std::max<std::uint64_t>(Smallest, fileSize / (std::uint64_t {options.threads} * 8));
+    constexpr std::uint64_t Largest = 8u << 20;
+    return std::clamp<std::uint64_t>(
+        fileSize / (std::uint64_t {options.threads} * 8), Smallest, Largest);
 }
 
 bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
@@ -241,12 +276,12 @@ bool SameIssue(const ValidationIssue &a, const ValidationIssue &b)
 
 // Identifiers declared by each distinct head (the root's own, the container's): every part
 // repeats them, the first part declares them for the file.
-std::map<std::string, std::unordered_set<std::u16string>> HeadIdentifiers(
-    const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
-    const std::string &systemId, const ValidationOptions &options, const RootSchemaLocations &root,
+HeadIdentifierMap HeadIdentifiers(const DocumentLayout &layout,
+    const std::vector<DocumentPart> &parts, const std::string &systemId,
+    const ValidationOptions &options, const RootSchemaLocations &root,
     const std::shared_ptr<xc::XMLGrammarPool> &pool)
 {
-    std::map<std::string, std::unordered_set<std::u16string>> heads;
+    HeadIdentifierMap heads;
     for (const DocumentPart &part : parts) {
         if (part.first || heads.contains(part.head))
             continue;
@@ -261,34 +296,70 @@ std::map<std::string, std::unordered_set<std::u16string>> HeadIdentifiers(
         // Only the identifiers of the head are wanted here.
         Parse(source, nullptr, systemId, options, root, true, pool, resolver, outcome.result,
             [&](xc::SAX2XMLReaderImpl &reader) { CollectIdentifiers(reader, outcome); });
-        heads[part.head] = {std::make_move_iterator(outcome.ids.begin()),
-            std::make_move_iterator(outcome.ids.end())};
+        auto &ids = heads[part.head];
+        for (std::size_t i = 0; i < outcome.ids.Size(); ++i)
+            ids.emplace_back(outcome.ids.At(i));
     }
     return heads;
+}
+
+// Whether an identifier is declared in two parts, those of the heads every part repeats aside.
+// Sorting the hashes costs far less than a set of all the file's identifiers.
+bool IdentifiersRepeat(const std::vector<DocumentPart> &parts,
+    const std::vector<PartOutcome> &outcomes, const HeadIdentifierMap &heads)
+{
+    struct Key
+    {
+        std::size_t hash;
+        std::uint32_t part;
+        std::uint32_t index;
+    };
+    std::size_t total = 0;
+    for (const PartOutcome &outcome : outcomes)
+        total += outcome.ids.Size();
+    std::vector<Key> keys;
+    keys.reserve(total);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const PartIdentifiers &ids = outcomes[k].ids;
+        const auto repeated = heads.find(parts[k].head);
+        const auto inHead = [&](std::u16string_view id) {
+            return repeated != heads.end()
+                && std::find(repeated->second.begin(), repeated->second.end(), id)
+                != repeated->second.end();
+        };
+        for (std::size_t i = 0; i < ids.Size(); ++i) {
+            if (inHead(ids.At(i)))
+                continue;
+            keys.push_back(
+                {ids.Hash(i), static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(i)});
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.hash < b.hash; });
+    for (std::size_t a = 0; a < keys.size(); ++a) {
+        for (std::size_t b = a + 1; b < keys.size() && keys[b].hash == keys[a].hash; ++b) {
+            if (outcomes[keys[a].part].ids.At(keys[a].index)
+                == outcomes[keys[b].part].ids.At(keys[b].index))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Joins the parts' results into the file's, or gives false when they cannot show the
 // sequential result.
 bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
-    std::vector<PartOutcome> &outcomes, const std::string &systemId,
-    const std::map<std::string, std::unordered_set<std::u16string>> &heads,
+    std::vector<PartOutcome> &outcomes, const std::string &systemId, const HeadIdentifierMap &heads,
     ValidationResult &result)
 {
-    std::unordered_set<std::u16string> ids;
+    // The sequential parse reports the later of two equal identifiers.
+    if (IdentifiersRepeat(parts, outcomes, heads))
+        return false;
     std::vector<ValidationIssue> rootStart; // the first part's issues of the prolog and root
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const DocumentPart &part = parts[k];
         PartOutcome &outcome = outcomes[k];
         if (!outcome.trusted || outcome.unresolved)
             return false;
-        const auto repeated = heads.find(part.head);
-        for (std::u16string &id : outcome.ids) {
-            if (repeated != heads.end() && repeated->second.contains(id))
-                continue;
-            if (!ids.insert(std::move(id)).second)
-                return false; // the sequential parse reports the later one
-        }
-        outcome.ids.clear();
         std::vector<ValidationIssue> head;
         // Every part repeats the first one's prolog and root start tag, with the same issues.
         const auto headAsFirst = [&] {
@@ -325,6 +396,65 @@ bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
     return true;
 }
 
+// Parts published by the scan as it finds them, taken by the parsers in file order, each with
+// the outcome of its parse.
+class PartQueue
+{
+public:
+    struct Entry
+    {
+        DocumentPart part;
+        PartOutcome outcome;
+    };
+
+    void Publish(DocumentPart part)
+    {
+        {
+            std::lock_guard guard(FLock);
+            FEntries.push_back({std::move(part), {}});
+        }
+        FReady.notify_one();
+    }
+    // No more parts will be published; those published are still taken.
+    void Close()
+    {
+        {
+            std::lock_guard guard(FLock);
+            FClosed = true;
+        }
+        FReady.notify_all();
+    }
+    // No part is taken any more.
+    void Stop()
+    {
+        {
+            std::lock_guard guard(FLock);
+            FClosed = FStopped = true;
+        }
+        FReady.notify_all();
+    }
+    // The next part and its index, waiting for the scan to publish it; null when none is left.
+    Entry *Take(std::size_t &index)
+    {
+        std::unique_lock guard(FLock);
+        FReady.wait(guard, [this] { return FNext < FEntries.size() || FClosed; });
+        if (FStopped || FNext >= FEntries.size())
+            return nullptr;
+        index = FNext++;
+        return &FEntries[index]; // a deque keeps its elements in place as it grows
+    }
+    // Once every parser is done.
+    std::deque<Entry> &Entries() { return FEntries; }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FReady;
+    std::deque<Entry> FEntries;
+    std::size_t FNext = 0;
+    bool FClosed = false;
+    bool FStopped = false;
+};
+
 } // namespace
 
 bool ValidateInParts(const std::string &fileName, const std::string &systemId,
@@ -341,48 +471,36 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     const std::uint64_t partBytes = PartSize(options, static_cast<std::uint64_t>(size));
     if (static_cast<std::uint64_t>(size) < 2 * partBytes)
         return false;
-    const DocumentLayout layout = ScanDocumentLayout(fileName, partBytes);
-    if (!layout.Splittable() || layout.rootNamespace != GmlNamespace
-        || LocalName(layout.rootName) != CollectionName
-        || layout.size != static_cast<std::uint64_t>(size))
-        return false;
 
-    std::string prolog(layout.rootContent.offset, '\0');
-    if (::pread(file.Get(), prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
-        return false;
-    const std::vector<DocumentPart> parts = PlanParts(layout, prolog);
-
-    // A document that is the first of its schemas leaves them compiled for the next; the parts
-    // are that next.
-    auto pool = CachedPoolFor(root, systemId, options);
-    if (!pool)
-        pool = CachedPoolFor(root, systemId, options);
-    if (!pool || ConstraintsSpanParts(*pool, layout))
-        return false;
-
-    std::vector<PartOutcome> outcomes(parts.size());
-    std::atomic<std::size_t> next {0};
+    PartQueue queue;
     // No part after the first one that ends in a fatal error is needed.
-    std::atomic<std::size_t> fatalPart {parts.size()};
+    std::atomic<std::size_t> fatalPart {std::numeric_limits<std::size_t>::max()};
     std::mutex failureLock;
     std::exception_ptr failure;
+    std::atomic<bool> failed {false};
+    const auto fail = [&](std::exception_ptr error) {
+        {
+            std::lock_guard guard(failureLock);
+            if (!failure)
+                failure = std::move(error);
+        }
+        failed.store(true);
+        queue.Stop();
+    };
     // Each thread parses with grammars of its own (see CachedPoolFor).
     const auto work = [&](const std::shared_ptr<xc::XMLGrammarPool> &own) {
         if (!own) {
-            std::lock_guard guard(failureLock);
-            if (!failure)
-                failure = std::make_exception_ptr(std::runtime_error("no grammars"));
-            next.store(parts.size());
+            fail(std::make_exception_ptr(std::runtime_error("no grammars")));
             return;
         }
-        for (;;) {
-            const std::size_t k = next.fetch_add(1);
-            if (k >= parts.size() || k > fatalPart.load())
+        std::size_t k = 0;
+        while (PartQueue::Entry *entry = queue.Take(k)) {
+            if (k > fatalPart.load())
                 return;
             try {
                 SchemaLocationWatch watch;
-                PartInputSource source(file.Get(), parts[k], options, systemId, watch);
-                PartOutcome &outcome = outcomes[k];
+                PartInputSource source(file.Get(), entry->part, options, systemId, watch);
+                PartOutcome &outcome = entry->outcome;
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
                 outcome.trusted = Parse(source, &watch, systemId, options, root, true, own,
                                       resolver, outcome.result,
@@ -398,17 +516,41 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                     }
                 }
             } catch (...) {
-                std::lock_guard guard(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-                next.store(parts.size());
+                fail(std::current_exception());
                 return;
             }
         }
     };
-    const std::size_t workers = std::min<std::size_t>(options.threads, parts.size());
-    {
-        std::vector<std::jthread> threads;
+
+    // The parts are parsed while the scan goes on finding the next ones: the threads start
+    // once the root is known to be a collection whose members can be validated apart.
+    std::vector<std::jthread> threads;
+    // Whatever ends this function, no thread is left waiting for parts (the threads are
+    // joined after this guard has run).
+    const std::unique_ptr<PartQueue, void (*)(PartQueue *)> stopOnExit(
+        &queue, [](PartQueue *q) { q->Stop(); });
+    std::string prolog;
+    std::shared_ptr<xc::XMLGrammarPool> pool;
+    std::size_t published = 0;
+    enum class Start { Waiting, Started, Declined } start = Start::Waiting;
+    const auto startWith = [&](const DocumentLayout &layout) {
+        start = Start::Declined;
+        if (layout.rootNamespace != GmlNamespace || LocalName(layout.rootName) != CollectionName)
+            return;
+        prolog.assign(layout.rootContent.offset, '\0');
+        if (::pread(file.Get(), prolog.data(), prolog.size(), 0)
+            != static_cast<ssize_t>(prolog.size()))
+            return;
+        // A document that is the first of its schemas leaves them compiled for the next; the
+        // parts are that next.
+        pool = CachedPoolFor(root, systemId, options);
+        if (!pool)
+            pool = CachedPoolFor(root, systemId, options);
+        if (!pool || ConstraintsSpanParts(*pool, layout))
+            return;
+        start = Start::Started;
+        const std::size_t workers = std::min<std::size_t>(
+            options.threads, static_cast<std::uint64_t>(size) / partBytes + 1);
         for (std::size_t i = 1; i < workers; ++i) {
             threads.emplace_back([&] {
                 std::shared_ptr<xc::XMLGrammarPool> own;
@@ -419,8 +561,36 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                 work(own);
             });
         }
-        work(pool);
+    };
+    const auto publish = [&](const DocumentLayout &layout) {
+        while (published < layout.boundaries.size())
+            queue.Publish(PlanPart(layout, prolog, published++));
+    };
+    const DocumentLayout layout
+        = ScanDocumentLayout(fileName, partBytes, [&](const DocumentLayout &sofar) {
+              if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+                  fail(std::make_exception_ptr(ValidationCancelled {}));
+                  return false;
+              }
+              if (start == Start::Waiting && !sofar.boundaries.empty())
+                  startWith(sofar);
+              if (start == Start::Declined)
+                  return false;
+              publish(sofar);
+              return !failed.load();
+          });
+    if (!failed.load() && layout.Splittable() && layout.size == static_cast<std::uint64_t>(size)) {
+        if (start == Start::Waiting)
+            startWith(layout);
+        if (start == Start::Started) {
+            publish(layout);
+            queue.Publish(PlanPart(layout, prolog, published++));
+            queue.Close();
+            work(pool);
+        }
     }
+    queue.Stop();
+    threads.clear(); // joins them
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -430,9 +600,19 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
             return false; // the single parse reports what went wrong
         }
     }
-    const std::size_t used = std::min(fatalPart.load() + 1, parts.size());
-    const std::vector<DocumentPart> kept(parts.begin(), parts.begin() + used);
-    outcomes.resize(used);
-    return Merge(layout, kept, outcomes, systemId,
-        HeadIdentifiers(layout, kept, systemId, options, root, pool), result);
+    if (start != Start::Started || !layout.Splittable()
+        || layout.size != static_cast<std::uint64_t>(size))
+        return false;
+    std::deque<PartQueue::Entry> &entries = queue.Entries();
+    const std::size_t used = std::min(fatalPart.load(), entries.size() - 1) + 1;
+    std::vector<DocumentPart> parts;
+    std::vector<PartOutcome> outcomes;
+    parts.reserve(used);
+    outcomes.reserve(used);
+    for (std::size_t k = 0; k < used; ++k) {
+        parts.push_back(std::move(entries[k].part));
+        outcomes.push_back(std::move(entries[k].outcome));
+    }
+    return Merge(layout, parts, outcomes, systemId,
+        HeadIdentifiers(layout, parts, systemId, options, root, pool), result);
 }
