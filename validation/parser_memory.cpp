@@ -26,20 +26,15 @@ ParserMemory::ParserMemory(std::size_t limit)
 void *ParserMemory::allocate(XMLSize_t size)
 {
     const std::size_t taken = size + HeaderSize;
-    const std::size_t allowed = FRefused.load() ? FLimit + FLimit / 4 : FLimit;
-    const std::size_t used = FUsed.fetch_add(taken) + taken;
-    if (used > allowed || taken < size) {
-        FUsed.fetch_sub(taken);
-        FRefused.store(true);
+    const std::size_t allowed = FRefused ? FLimit + FLimit / 4 : FLimit;
+    if (taken < size || taken > allowed - std::min(allowed, FUsed)) {
+        FRefused = true;
         throw xc::OutOfMemoryException();
     }
-    std::size_t peak = FPeak.load();
-    while (used > peak && !FPeak.compare_exchange_weak(peak, used)) { }
     auto *block = static_cast<char *>(std::malloc(taken));
-    if (!block) {
-        FUsed.fetch_sub(taken);
+    if (!block)
         throw xc::OutOfMemoryException();
-    }
+    FUsed += taken;
     *reinterpret_cast<std::size_t *>(block) = taken;
     return block + HeaderSize;
 }
@@ -49,7 +44,7 @@ void ParserMemory::deallocate(void *p)
     if (!p)
         return;
     char *block = static_cast<char *>(p) - HeaderSize;
-    FUsed.fetch_sub(*reinterpret_cast<std::size_t *>(block));
+    FUsed -= *reinterpret_cast<std::size_t *>(block);
     std::free(block);
 }
 

@@ -3,7 +3,6 @@
 
 #include <xercesc/framework/MemoryManager.hpp>
 
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,7 +11,8 @@
 // parser takes is counted, and a request that would pass the limit is refused with the
 // parser's OutOfMemoryException, long before the machine runs short. Once it has refused,
 // the parser may still take a quarter of the limit more while it unwinds and frees what it
-// built. Safe to share between threads.
+// built. Used by one thread at a time: a parser's own, or a pool's, which parsers borrow one
+// after another.
 class ParserMemory : public XERCES_CPP_NAMESPACE::MemoryManager
 {
 public:
@@ -24,14 +24,11 @@ public:
     XERCES_CPP_NAMESPACE::MemoryManager *getExceptionMemoryManager() override;
 
     std::size_t Limit() const { return FLimit; }
-    std::size_t Peak() const { return FPeak.load(); }
-    bool Refused() const { return FRefused.load(); }
 
 private:
     std::size_t FLimit;
-    std::atomic<std::size_t> FUsed {0};
-    std::atomic<std::size_t> FPeak {0};
-    std::atomic<bool> FRefused {false};
+    std::size_t FUsed = 0;
+    bool FRefused = false;
 };
 
 // Limit of the parser's memory in a validation: the value of the environment variable
