@@ -8,6 +8,7 @@
 #include "file_source.h"
 #include "grammar_cache.h"
 #include "parser_memory.h"
+#include "source_lines.h"
 #include "xerces_text.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -211,6 +212,60 @@ void CollectIdentifiers(xc::SAX2XMLReaderImpl &reader, PartOutcome &outcome)
     }
 }
 
+// Fills in the source texts of a part's own issues on the part's thread, reading from the
+// start of the line where the part begins. Issues it cannot place are left to the pass over
+// the whole file, as is every issue of a part whose first line began far before it.
+void FillPartSourceTexts(int fd, const std::string &fileName, const std::string &systemId,
+    const DocumentPart &part, std::vector<ValidationIssue> &issues,
+    const ValidationOptions &options)
+{
+    std::vector<SourceLineRequest> requests;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        const ValidationIssue &issue = issues[i];
+        if (issue.systemId != systemId || issue.line <= 0)
+            continue;
+        std::int64_t line = issue.line;
+        std::int64_t column = issue.column;
+        if (LocateInFile(part, line, column) != PartRegion::Body)
+            continue;
+        requests.push_back({line, column, {}, -1});
+        owners.push_back(i);
+    }
+    if (requests.empty())
+        return;
+    // The line begins just after the last line break before the part (the scan reads only
+    // encodings in which these are single ASCII bytes).
+    std::uint64_t lineStart = 0;
+    if (!part.first) {
+        constexpr std::uint64_t Reach = 64u << 10;
+        const std::uint64_t from = part.begin > Reach ? part.begin - Reach : 0;
+        std::string before(part.begin - from, '\0');
+        if (::pread(fd, before.data(), before.size(), static_cast<off_t>(from))
+            != static_cast<ssize_t>(before.size()))
+            return;
+        const std::size_t lineBreak = before.find_last_of("\r\n");
+        if (lineBreak == std::string::npos && from > 0)
+            return;
+        lineStart = lineBreak == std::string::npos ? 0 : from + lineBreak + 1;
+    }
+    std::vector<SourceLineRequest *> pointers;
+    pointers.reserve(requests.size());
+    for (SourceLineRequest &request : requests)
+        pointers.push_back(&request);
+    SourceLineOptions lineOptions;
+    lineOptions.cancel = options.cancel;
+    lineOptions.startOffset = lineStart;
+    lineOptions.startLine = part.start.line;
+    FetchSourceLines(fileName, pointers, lineOptions);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        if (requests[k].offset < 0)
+            continue;
+        issues[owners[k]].sourceText = std::move(requests[k].text);
+        issues[owners[k]].lineOffset = requests[k].offset;
+    }
+}
+
 // Local part of a qualified name.
 std::string_view LocalName(std::string_view name)
 {
@@ -255,7 +310,7 @@ std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
     constexpr std::uint64_t Smallest = 1u << 20;
     constexpr std::uint64_t Largest = 8u << 20;
     return std::clamp<std::uint64_t>(
-        fileSize / (std::uint64_t {options.threads} * 8), Smallest, Largest);
+        fileSize / (std::uint64_t {options.threads} * 16), Smallest, Largest);
 }
 
 bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
@@ -508,6 +563,8 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                                           CollectIdentifiers(reader, outcome);
                                       })
                     == ParseEnd::Done;
+                FillPartSourceTexts(
+                    file.Get(), fileName, systemId, entry->part, outcome.result.issues, options);
                 for (const ValidationIssue &issue : outcome.result.issues) {
                     if (issue.severity == ValidationIssue::Severity::Fatal) {
                         std::size_t seen = fatalPart.load();

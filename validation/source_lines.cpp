@@ -195,7 +195,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
         iconvName = "UTF-8";
     }
 
-    std::int64_t line = 1;
+    std::int64_t line = options.startLine;
     std::size_t lineChars = 0; // characters of the current line seen so far
     std::size_t next = 0; // first request not on an earlier line
     std::vector<Window> windows; // of the current line, by their limits
@@ -203,7 +203,8 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     LineTail tail(layout.utf8, layout.unit);
     bool pendingCr = false;
     std::string carry; // an incomplete code unit at the end of a chunk
-    std::uint64_t lineStart = layout.skip; // offset of the current line's first byte
+    // Offset of the current line's first byte.
+    std::uint64_t lineStart = std::max<std::uint64_t>(layout.skip, options.startOffset);
 
     // The current line begins at the given offset: its requests learn where.
     auto placeLine = [&](std::uint64_t at) {
@@ -243,7 +244,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> 
     };
 
     startLine();
-    std::uint64_t offset = layout.skip;
+    std::uint64_t offset = lineStart;
     while (next < requests.size() && offset < size) {
         if (options.cancel && options.cancel->load(std::memory_order_relaxed))
             return false;

@@ -29,6 +29,10 @@ struct SourceLineOptions
     // Fill in nothing unless the file is an XML document: its first character other than
     // a blank or a line break, after any byte-order mark, is '<'.
     bool onlyXml = false;
+    // Where the pass begins: the offset of a line's first byte, and that line's number. No line
+    // before it is to be requested.
+    std::uint64_t startOffset = 0;
+    std::int64_t startLine = 1;
 };
 
 // Fills in the text of the requested lines in one pass over the file, holding only the

@@ -41,7 +41,8 @@ void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &doc
     }
 }
 
-// Fills in the source text of every issue that names a line of a readable local file. Of a
+// Fills in the source text of every issue that names a line of a readable local file, unless
+// its line was found already (by the parts of a file validated in parts). Of a
 // file other than the document only an XML document shows its lines: a schema location or an
 // entity may name any file, which must not find its way into a report.
 void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fileName,
@@ -51,8 +52,8 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
     std::map<std::string, std::vector<std::size_t>> owners;
     for (std::size_t i = 0; i < issues.size(); ++i) {
         const ValidationIssue &issue = issues[i];
-        if (issue.line <= 0 || issue.systemId.empty())
-            continue;
+        if (issue.line <= 0 || issue.systemId.empty() || issue.lineOffset >= 0)
+            continue; // no line, or filled in already
         const std::string path
             = issue.systemId == documentSystemId ? fileName : LocalPathOfAddress(issue.systemId);
         if (path.empty() || path.front() != '/')

@@ -45,13 +45,13 @@ std::string Issues(const ValidationResult &result)
     for (const ValidationIssue &issue : result.issues)
         all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
             + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
-            + issue.sourceText + "]\n";
+            + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + "\n";
     return all;
 }
 
 // One document validated on one thread and in parts on three gives the same issues, with the
-// same lines, columns, source texts and reasons, in the same order; documents whose parts
-// cannot show that are validated in one piece.
+// same lines, columns, source texts (and where their lines start) and reasons, in the same order;
+// documents whose parts cannot show that are validated in one piece.
 TEST(ParallelValidation, PartsGiveTheSequentialResult)
 {
     const Sample sample;
@@ -74,6 +74,8 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
     const std::vector<Case> cases = {
         {"errors in every part", sample.Collection(6), true},
         {"members on one line", sample.Collection(6, {}, true), true},
+        // Parts far along a line longer than the reach back to its start.
+        {"members on one long line", sample.Collection(150, {}, true), true},
         {"markup holding member tags",
             sample.Collection(6,
                 [](int i, std::string &m) {
