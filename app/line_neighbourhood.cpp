@@ -2,15 +2,15 @@
 // line index.
 #include "line_neighbourhood.h"
 
+#include "line_walk.h"
+
 #include <algorithm>
-#include <memory>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::uint64_t BytesBefore = 256 * 1024;
 constexpr std::uint64_t BytesAfter = 256 * 1024;
-constexpr std::size_t BlockSize = 1 << 16;
 
 } // namespace
 
@@ -24,71 +24,49 @@ std::vector<TLineSpan> LinesAround(int fd, std::uint64_t size, const TTextLayout
     std::uint64_t back = std::min(known.offset - layout.bom, BytesBefore);
     back -= back % unit;
     const std::uint64_t from = known.offset - back;
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[BlockSize]);
 
     // Whether from begins a line, and whether it follows a CR (an LF there ends no line).
     bool startKnown = from == layout.bom;
     bool pendingCr = false;
     if (!startKnown) {
-        if (::pread(fd, block.get(), unit, static_cast<off_t>(from - unit))
+        unsigned char previous[4] = {};
+        if (::pread(fd, previous, unit, static_cast<off_t>(from - unit))
             != static_cast<ssize_t>(unit))
             return {};
-        const std::uint32_t cu = CodeUnitAt(block.get(), layout);
+        const std::uint32_t cu = CodeUnitAt(previous, layout);
         startKnown = cu == '\r' || cu == '\n';
         pendingCr = cu == '\r';
     }
 
     std::vector<TLineSpan> spans;
-    std::uint64_t lineBegin = from;
     std::ptrdiff_t knownAt = -1; // index of the known line among spans
-    auto endLine = [&](std::uint64_t breakAt, std::uint64_t next) {
+    auto endLine = [&](std::uint64_t begin, std::uint64_t lineBreak) {
         if (startKnown) {
-            if (lineBegin == known.offset)
+            if (begin == known.offset)
                 knownAt = static_cast<std::ptrdiff_t>(spans.size());
-            spans.push_back({0, lineBegin, breakAt});
+            spans.push_back({0, begin, lineBreak});
         }
         startKnown = true;
-        lineBegin = next;
     };
     // Enough read: the known line has ended and the lines or bytes after it are reached.
-    auto enough = [&](std::uint64_t pos) {
+    auto enough = [&](std::uint64_t lineBegin, std::uint64_t pos) {
         if (knownAt < 0 || lineBegin <= known.offset)
             return false;
         const auto linesAfter = static_cast<std::int64_t>(spans.size()) - 1 - knownAt;
         return linesAfter >= after || pos - known.offset >= BytesAfter;
     };
-    std::uint64_t pos = from;
-    while (pos < size && !enough(pos)) {
-        const ssize_t n = ::pread(fd, block.get(), BlockSize, static_cast<off_t>(pos));
-        if (n <= 0)
-            return {};
-        const std::size_t whole = static_cast<std::size_t>(n) - static_cast<std::size_t>(n) % unit;
-        if (whole == 0)
-            break;
-        for (std::size_t i = 0; i < whole; i += unit) {
-            const std::uint32_t cu = CodeUnitAt(block.get() + i, layout);
-            if (cu == '\n' && pendingCr) {
-                pendingCr = false;
-                lineBegin += unit;
-                continue;
-            }
-            pendingCr = cu == '\r';
-            if (cu == '\r' || cu == '\n') {
-                endLine(pos + i, pos + i + unit);
-                if (enough(pos + i))
-                    break;
-            } else if (unit == 1) {
-                // Skip quickly to the next line break.
-                const auto *found = std::find_if(block.get() + i + 1, block.get() + whole,
-                    [](unsigned char c) { return c == '\n' || c == '\r'; });
-                i = static_cast<std::size_t>(found - block.get()) - 1;
-            }
-        }
-        pos += whole;
-    }
+    TLineWalkCalls calls;
+    calls.lineEnd = [&](std::uint64_t begin, std::uint64_t lineBreak, std::uint64_t next) {
+        endLine(begin, lineBreak);
+        return !enough(next, lineBreak);
+    };
+    calls.goOn = [&](const TLineWalkEnd &sofar) { return !enough(sofar.lineBegin, sofar.pos); };
+    const TLineWalkEnd end = WalkLines(fd, layout, from, pendingCr, size, calls);
+    if (end.failed)
+        return {};
     // The last line of a file without a final line break.
-    if (pos >= size && lineBegin < size && !enough(pos))
-        endLine(size, size);
+    if (end.pos >= size && end.lineBegin < size && !enough(end.lineBegin, end.pos))
+        endLine(end.lineBegin, size);
     if (knownAt < 0)
         return {};
     // The line numbers follow from the known one; from the file's first line they must agree.

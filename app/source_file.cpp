@@ -1,7 +1,10 @@
 #include "source_file.h"
 
+#include "line_walk.h"
+
 #include <algorithm>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,51 +149,20 @@ std::vector<TLineSpan> TSourceFile::IndexedSpans(std::int64_t first, std::int64_
         return spans;
     spans.reserve(static_cast<std::size_t>(count));
     const TLineStart mark = FIndex.StartAtOrBefore(first);
-    const std::size_t unit = FLayout.unit;
     std::int64_t line = mark.line;
-    std::uint64_t lineBegin = mark.offset;
-    bool pendingCr = false;
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[BlockSize]);
-    std::uint64_t pos = mark.offset;
-    auto endLine = [&](std::uint64_t breakAt, std::uint64_t next) {
+    TLineWalkCalls calls;
+    calls.lineEnd = [&](std::uint64_t begin, std::uint64_t lineBreak, std::uint64_t) {
         if (line >= first)
-            spans.push_back({line, lineBegin, breakAt});
+            spans.push_back({line, begin, lineBreak});
         ++line;
-        lineBegin = next;
+        return static_cast<std::int64_t>(spans.size()) < count;
     };
-    while (static_cast<std::int64_t>(spans.size()) < count) {
-        const ssize_t n = ::pread(FFd, block.get(), BlockSize, static_cast<off_t>(pos));
-        if (n <= 0)
-            break;
-        const std::size_t whole = static_cast<std::size_t>(n) - static_cast<std::size_t>(n) % unit;
-        if (whole == 0)
-            break;
-        for (std::size_t i = 0; i < whole && static_cast<std::int64_t>(spans.size()) < count;
-             i += unit) {
-            const std::uint32_t cu = CodeUnitAt(block.get() + i, FLayout);
-            if (cu == '\n' && pendingCr) {
-                lineBegin += unit;
-                pendingCr = false;
-                continue;
-            }
-            pendingCr = cu == '\r';
-            if (cu == '\r' || cu == '\n') {
-                endLine(pos + i, pos + i + unit);
-            } else if (unit == 1 && line < first) {
-                // Skip quickly to the next line break.
-                const auto *from = block.get() + i + 1;
-                const auto *stop = block.get() + whole;
-                const auto *found = std::find_if(
-                    from, stop, [](unsigned char c) { return c == '\n' || c == '\r'; });
-                i = static_cast<std::size_t>(found - block.get()) - 1;
-            }
-        }
-        pos += whole;
-    }
+    const TLineWalkEnd end = WalkLines(
+        FFd, FLayout, mark.offset, false, std::numeric_limits<std::uint64_t>::max(), calls);
     // The last line of a file without a final line break.
     if (static_cast<std::int64_t>(spans.size()) < count && line >= first && line <= known
-        && lineBegin < pos)
-        spans.push_back({line, lineBegin, pos});
+        && end.lineBegin < end.pos)
+        spans.push_back({line, end.lineBegin, end.pos});
     return spans;
 }
 
