@@ -97,7 +97,15 @@ TestServer::TestServer(const Options &options)
 
 TestServer::~TestServer()
 {
+    // The server exits on SIGTERM. Once in a while it went on serving after one, and the test
+    // waited for it for ever; a server still there after a few seconds is killed.
     kill(FPid, SIGTERM);
+    for (int waited = 0; waited < 100; ++waited) {
+        if (waitpid(FPid, nullptr, WNOHANG) == FPid)
+            return;
+        usleep(50 * 1000);
+    }
+    kill(FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
 }
 
