@@ -23,8 +23,8 @@ double SecondsSince(Clock::time_point start)
 // The offset of a line as the validation's source-line pass finds it.
 int PrintOffset(const std::string &path, std::int64_t line)
 {
-    SourceLineRequest request {line, 1, {}, -1};
-    std::vector<SourceLineRequest *> requests {&request};
+    std::vector<SourceLineRequest> requests {{line, 1, {}, -1}};
+    const SourceLineRequest &request = requests.front();
     if (!FetchSourceLines(path, requests) || request.offset < 0) {
         std::fprintf(stderr, "line %lld not found\n", static_cast<long long>(line));
         return 1;

@@ -249,15 +249,11 @@ void FillPartSourceTexts(int fd, const std::string &fileName, const std::string 
             return;
         lineStart = lineBreak == std::string::npos ? 0 : from + lineBreak + 1;
     }
-    std::vector<SourceLineRequest *> pointers;
-    pointers.reserve(requests.size());
-    for (SourceLineRequest &request : requests)
-        pointers.push_back(&request);
     SourceLineOptions lineOptions;
     lineOptions.cancel = options.cancel;
     lineOptions.startOffset = lineStart;
     lineOptions.startLine = part.start.line;
-    FetchSourceLines(fileName, pointers, lineOptions);
+    FetchSourceLines(fileName, requests, lineOptions);
     for (std::size_t k = 0; k < requests.size(); ++k) {
         if (requests[k].offset < 0)
             continue;

@@ -152,11 +152,16 @@ bool StartsLikeXml(std::string_view head, const Layout &layout)
 
 } // namespace
 
-bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests,
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &asked,
     const SourceLineOptions &options)
 {
-    if (requests.empty())
+    if (asked.empty())
         return true;
+    // The requests in the order of the file; the caller's stay in the order given.
+    std::vector<SourceLineRequest *> requests;
+    requests.reserve(asked.size());
+    for (SourceLineRequest &request : asked)
+        requests.push_back(&request);
     std::stable_sort(requests.begin(), requests.end(), [](const auto *a, const auto *b) {
         return a->line < b->line || (a->line == b->line && a->column < b->column);
     });

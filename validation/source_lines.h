@@ -40,5 +40,5 @@ struct SourceLineOptions
 // Lines end at LF, CR LF or a lone CR, as the XML parser counts them. Only a regular file is
 // opened (a device or a FIFO could block or never end). Returns false when the file cannot be
 // read or is not a regular file, or when cancelled; texts already found stay filled in.
-bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest *> &requests,
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &requests,
     const SourceLineOptions &options = {});

@@ -62,14 +62,10 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
         owners[path].push_back(i);
     }
     for (auto &[path, requests] : byFile) {
-        std::vector<SourceLineRequest *> pointers;
-        pointers.reserve(requests.size());
-        for (auto &r : requests)
-            pointers.push_back(&r);
         SourceLineOptions lineOptions;
         lineOptions.cancel = cancel;
         lineOptions.onlyXml = path != fileName;
-        FetchSourceLines(path, pointers, lineOptions);
+        FetchSourceLines(path, requests, lineOptions);
         const auto &indexes = owners[path];
         for (std::size_t k = 0; k < requests.size(); ++k) {
             issues[indexes[k]].sourceText = std::move(requests[k].text);

@@ -18,10 +18,7 @@ std::vector<std::string> Fetch(const std::string &path,
     std::vector<SourceLineRequest> requests;
     for (const auto &[line, column] : wanted)
         requests.push_back({line, column, {}, -1});
-    std::vector<SourceLineRequest *> pointers;
-    for (auto &r : requests)
-        pointers.push_back(&r);
-    EXPECT_EQ(FetchSourceLines(path, pointers, options), read) << path;
+    EXPECT_EQ(FetchSourceLines(path, requests, options), read) << path;
     std::vector<std::string> texts;
     for (const auto &r : requests)
         texts.push_back(r.text);
@@ -72,10 +69,7 @@ TEST(SourceLines, GivesTheOffsetOfEachLine)
         // Asked last line first: the pass sorts them.
         for (std::size_t line = c.offsets.size(); line > 0; --line)
             requests.push_back({static_cast<std::int64_t>(line), 1, {}, -1});
-        std::vector<SourceLineRequest *> pointers;
-        for (auto &r : requests)
-            pointers.push_back(&r);
-        ASSERT_TRUE(FetchSourceLines(path, pointers)) << c.name;
+        ASSERT_TRUE(FetchSourceLines(path, requests)) << c.name;
         for (const SourceLineRequest &r : requests)
             EXPECT_EQ(r.offset, c.offsets[static_cast<std::size_t>(r.line - 1)])
                 << c.name << " line " << r.line;
