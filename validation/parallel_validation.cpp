@@ -632,6 +632,8 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
               publish(sofar);
               return !failed.load();
           });
+    // Every part was published and parsed (or the first fatal error reached).
+    bool complete = false;
     if (!failed.load() && layout.Splittable() && layout.size == static_cast<std::uint64_t>(size)) {
         if (start == Start::Waiting)
             startWith(layout);
@@ -640,6 +642,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
             queue.Publish(PlanPart(layout, prolog, published++));
             queue.Close();
             work(pool);
+            complete = true;
         }
     }
     queue.Stop();
@@ -653,8 +656,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
             return false; // the single parse reports what went wrong
         }
     }
-    if (start != Start::Started || !layout.Splittable()
-        || layout.size != static_cast<std::uint64_t>(size))
+    if (!complete)
         return false;
     std::deque<PartQueue::Entry> &entries = queue.Entries();
     const std::size_t used = std::min(fatalPart.load(), entries.size() - 1) + 1;
