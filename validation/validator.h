@@ -21,6 +21,39 @@ struct ValidationIssue
     // File offset of the first byte of the issue's line, found with its source text, so that
     // a viewer can go straight there; -1 when not known.
     std::int64_t lineOffset = -1;
+
+    // Kind of the finding, stable across languages and parser versions ("" when unknown):
+    // the parser's message domain and code, e.g. "XMLValid.NotEnumValue".
+    std::string kind;
+    // The values the parser put into its text, in the order of its message template.
+    std::vector<std::string> parameters;
+    // The parser's own text; `reason` holds the text composed in the interface language.
+    std::string parserReason;
+    // Element path from the root to the element where the issue arose, with the file's
+    // prefixes ("gml:featureMember/egb:EGB_PunktGraniczny/egb:rodzajStabilizacji").
+    std::string path;
+    std::string attribute; // qualified name of the attribute the issue names, if any
+    // The object: `feature` is its gml:id; its element; its identifier where the data model
+    // gives one (idIIP / BT_Identyfikator).
+    std::string featureType;
+    struct ObjectId
+    {
+        std::string namespaceName; // przestrzenNazw
+        std::string localId; // lokalnyId
+        std::string versionId; // wersjaId
+        bool operator==(const ObjectId &) const = default;
+    } objectId;
+    // What the grammar allowed where a value or the content was wrong.
+    struct Expected
+    {
+        std::string typeName;
+        std::vector<std::string> enumeration; // at most the first 20
+        std::size_t enumerationCount = 0; // all of the type's values
+        std::string pattern;
+        std::string limits; // length or range limits, as "minInclusive=0; maxLength=10"
+        std::vector<std::string> allowedElements; // for a content-model error
+        bool operator==(const Expected &) const = default;
+    } expected;
 };
 
 struct ValidationOptions
