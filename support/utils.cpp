@@ -44,16 +44,6 @@ std::string TempFolder()
     return folder;
 }
 
-std::string MakeTempFileName()
-{
-    std::string stamp;
-    for (char c : LocaleDateTimeText(std::time(nullptr))) {
-        if (std::string_view(" -:/\\.").find(c) == std::string_view::npos)
-            stamp += c;
-    }
-    return TempFolder() + stamp + std::to_string(RandomInt(9999));
-}
-
 double StrToFloatLoose(const std::string &input)
 {
     std::string s;

@@ -5,11 +5,6 @@
 
 // Small routines shared by the program. Texts are UTF-8.
 
-// A path in the temporary folder that is unlikely to exist: the folder, the current local
-// date and time in the user's format with its separators removed, and a random number from
-// 0 to 9998. The file is not created.
-std::string MakeTempFileName();
-
 // The temporary folder ($TMPDIR or /tmp), ending in a separator.
 std::string TempFolder();
 

@@ -1,20 +1,23 @@
 #include "ad_inet_tools.h"
 
+#include "file_descriptor.h"
 #include "file_io.h"
 #include "file_path.h"
 #include "http_client.h"
 #include "shfolders.h"
+#include "temp_folder.h"
 #include "text.h"
-#include "utils.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 int DownloadMode = 0;
 
@@ -40,24 +43,44 @@ void FetchBody(const std::string &url, const std::string &userAgent, const std::
         throw std::runtime_error(url + ": " + result.error);
 }
 
-// Fetches url into path; a failed fetch leaves no file there.
+// Writes all of data to fd, going on after short writes and interruptions.
+bool WriteAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Fetches url into a new file at path, created exclusively with mode 0600: a file or a
+// symbolic link already there is never written through. A failed fetch leaves no file there.
 bool FetchToFile(const std::string &url, const std::string &path, const std::string &caFile)
 {
-    try {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out)
+    bool written = false;
+    {
+        const FileDescriptor out(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out.Get() < 0)
             return false;
-        FetchBody(url, DirectClientUserAgent, caFile, [&](const char *data, std::size_t size) {
-            return static_cast<bool>(out.write(data, static_cast<std::streamsize>(size)));
-        });
-        out.close();
-        if (out)
-            return true;
-    } catch (const std::exception &) {
+        try {
+            FetchBody(url, DirectClientUserAgent, caFile, [&](const char *data, std::size_t size) {
+                return WriteAll(out.Get(), data, size);
+            });
+            written = ::fsync(out.Get()) == 0;
+        } catch (const std::exception &) {
+        }
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
+    if (!written) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return written;
 }
 
 void RemoveFile(const std::string &path)
@@ -86,19 +109,6 @@ private:
 void CopyNoOverwrite(const std::string &from, const std::string &to)
 {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::none);
-}
-
-// <temporary folder>/XXXXXXXX.XXX with random letters and digits.
-std::string RandomTempName()
-{
-    static constexpr char Chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    auto randomText = [](int length) {
-        std::string s;
-        for (int i = 0; i < length; ++i)
-            s += Chars[RandomInt(static_cast<int>(sizeof Chars - 1))];
-        return s;
-    };
-    return TempFolder() + randomText(8) + "." + randomText(3);
 }
 
 bool DirectDownload(const std::string &url, const std::string &fileName, TDownloadWays &ways)
@@ -143,8 +153,9 @@ bool TCurlDownloadService::DownloadToCacheFile(const std::string &url, std::stri
     std::error_code ec;
     std::filesystem::create_directories(FCacheFolder, ec);
     const std::string path = CacheFileFor(url);
-    // The entry appears only when complete.
+    // The entry appears only when complete; a part left by an interrupted run goes first.
     const std::string partial = path + ".part";
+    RemoveFile(partial);
     if (!FetchToFile(url, partial, FCaFile))
         return false;
     std::filesystem::rename(partial, path, ec);
@@ -204,8 +215,9 @@ bool DownloadUrlToFile(const std::string &url, const std::string &fileName, TDow
     }
     if (DownloadMode == 1 && !downloaded) {
         start = ways.Now();
-        const std::string temp = RandomTempName();
-        const TRemoveOnExit removeTemp(temp);
+        // A folder of its own: no other user can have put a link where the file will be.
+        const TTempFolder folder;
+        const std::string temp = folder.FilePath("download");
         ways.Service.DeleteCacheEntry(url);
         if (ways.Service.DownloadToFile(url, temp)) {
             if (filepath::FileExists(temp)) {

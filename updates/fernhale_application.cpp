@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "ini_file.h"
 #include "lang.h"
+#include "temp_folder.h"
 #include "text.h"
 #include "utils.h"
 
@@ -118,7 +119,8 @@ void TUpdatesChecker::PrepareUrls()
         const TSettingsWriteScope settings;
         SettingsIni->WriteFloat("Updates", "RecentCheckAge", RecentCheckAge);
     }
-    UpdateInfoFilePath = MakeTempFileName();
+    FTempFolder = std::make_unique<TTempFolder>();
+    UpdateInfoFilePath = FTempFolder->FilePath("update-info");
 }
 
 void TUpdatesChecker::CheckForUpdates()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TTempFolder;
 
 // The update check behind the Help menu: fetches the update information file for the
 // interface language from the maker's update host and tells the user whether a newer
@@ -59,6 +62,8 @@ private:
 
     TUpdateCheckUi &FUi;
     TDownloadFunction FDownload;
+    // Holds the update information file, removed with the checker.
+    std::unique_ptr<TTempFolder> FTempFolder;
     std::string UpdateInfoFilePath;
     std::vector<std::string> URLs;
     double RecentCheckAge = 0;

@@ -1,3 +1,4 @@
+#include "temp_folder.h"
 #include "test_helpers.h"
 #include "utils.h"
 
@@ -6,6 +7,8 @@
 #include <cmath>
 #include <ctime>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_helpers;
 
@@ -85,19 +88,29 @@ TEST(LocaleText, PolishLocale)
     EXPECT_EQ(LocaleDecimalSeparator(), ",");
 }
 
-TEST(MakeTempFileName, StampWithoutSeparatorsThenNumber)
+TEST(TempFolder, PrivateFreshAndRemovedWithItsFiles)
 {
     TempDir dir;
     ScopedEnv tmp("TMPDIR", dir.Path());
-    ScopedEnv locale("LC_ALL", "C");
-    const std::string name = MakeTempFileName();
-    ASSERT_EQ(name.rfind(dir.Path() + "/", 0), 0u) << name;
-    const std::string rest = name.substr(dir.Path().size() + 1);
-    // "12/14/23 13:30:45" gives twelve digits; the number adds one to four.
-    EXPECT_GE(rest.size(), 13u);
-    EXPECT_LE(rest.size(), 16u);
-    EXPECT_EQ(rest.find_first_not_of("0123456789"), std::string::npos) << rest;
-    EXPECT_FALSE(Exists(name));
+    std::string first;
+    {
+        const TTempFolder a;
+        const TTempFolder b;
+        first = a.Path();
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_EQ(a.Path().rfind(dir.Path() + "/brimwick-", 0), 0u) << a.Path();
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(a.Path().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+        EXPECT_EQ(a.FilePath("x"), a.Path() + "/x");
+        EXPECT_FALSE(Exists(a.FilePath("x")));
+        WriteFile(a.FilePath("x"), "data");
+    }
+    EXPECT_FALSE(Exists(first));
 }
 
 } // namespace

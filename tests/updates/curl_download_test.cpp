@@ -86,6 +86,25 @@ TEST_F(Curl, ServiceCachesUnderTheCacheFolder)
     EXPECT_EQ(FilesUnder(Dir / "cache"), 0u);
 }
 
+TEST_F(Curl, ServiceNeverWritesThroughWhatLiesAtItsTarget)
+{
+    TestServer server({Root});
+    TCurlDownloadService service;
+    const std::string url = server.BaseUrl() + "/info.txt";
+    WriteFile(Dir / "victim", "keep");
+    std::filesystem::create_symlink(Dir / "victim", Dir / "link");
+    WriteFile(Dir / "planted", "old");
+    EXPECT_FALSE(service.DownloadToFile(url, Dir / "link"));
+    EXPECT_FALSE(service.DownloadToFile(url, Dir / "planted"));
+    EXPECT_EQ(ReadFile(Dir / "victim"), "keep");
+    EXPECT_EQ(ReadFile(Dir / "planted"), "old");
+
+    ASSERT_TRUE(service.DownloadToFile(url, Dir / "fresh"));
+    EXPECT_EQ(ReadFile(Dir / "fresh"), "2024\r\nhttps://example.org/\r\n");
+    EXPECT_EQ(std::filesystem::status(Dir / "fresh").permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(Curl, DownloadLeavesOnlyTheTarget)
 {
     TestServer server({Root});

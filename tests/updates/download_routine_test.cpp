@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 using namespace testing_helpers;
 
@@ -42,6 +43,12 @@ public:
         Used += "file,";
         FClock += Cost;
         TempFile = path;
+        struct stat folder
+        {
+        };
+        TempFolderMode = ::lstat(std::filesystem::path(path).parent_path().c_str(), &folder) == 0
+            ? folder.st_mode & 07777
+            : 0;
         if (File == Outcome::Succeed)
             WriteFile(path, "body of " + url);
         return File != Outcome::Fail;
@@ -53,6 +60,7 @@ public:
     std::string Used;
     std::set<std::string> Entries;
     std::string TempFile;
+    unsigned TempFolderMode = 0;
 
 private:
     std::chrono::steady_clock::time_point &FClock;
@@ -167,8 +175,10 @@ TEST_P(DownloadModes, WayAndModeChange)
     EXPECT_FALSE(Exists(Dir / "cache/entry"));
     EXPECT_TRUE(Service.Entries.empty());
     if (!Service.TempFile.empty()) {
-        EXPECT_EQ(Service.TempFile.rfind(Dir / "tmp/", 0), 0u) << Service.TempFile;
-        EXPECT_FALSE(Exists(Service.TempFile));
+        // In a folder of its own below the temporary folder, that no other user may write in.
+        EXPECT_EQ(Service.TempFile.rfind(Dir / "tmp/brimwick-", 0), 0u) << Service.TempFile;
+        EXPECT_EQ(Service.TempFolderMode, 0700u);
+        EXPECT_FALSE(Exists(std::filesystem::path(Service.TempFile).parent_path()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace testing_helpers;
 
@@ -93,6 +94,32 @@ TEST_P(AddressOrder, ForLanguage)
     checker.CheckForUpdates();
     EXPECT_EQ(tried, c.urls);
     EXPECT_EQ(Ui.Shown, std::vector<std::string> {"error: " + Updmsg6});
+}
+
+TEST_F(UpdateCheck, InformationFileGoesIntoAFolderOfItsOwn)
+{
+    std::vector<std::string> targets;
+    {
+        TUpdatesChecker checker(Ui, [&](const std::string &, const std::string &fileName) {
+            const std::string folder = std::filesystem::path(fileName).parent_path();
+            struct stat info
+            {
+            };
+            EXPECT_EQ(::lstat(folder.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+            EXPECT_FALSE(Exists(fileName));
+            targets.push_back(fileName);
+            WriteFile(fileName, "2023\r\nhttps://example.org/\r\n");
+            return true;
+        });
+        ScopedEnv updateBase("BRIMWICK_UPDATE_BASE", "http://h/");
+        checker.CheckForUpdates();
+    }
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].rfind(Dir / "tmp/brimwick-", 0), 0u) << targets[0];
+    EXPECT_FALSE(Exists(std::filesystem::path(targets[0]).parent_path()));
+    EXPECT_EQ(Ui.Shown, std::vector<std::string> {"inform: " + Updmsg1});
 }
 
 const std::string B = "http://h/download/upd/brimwick1";
