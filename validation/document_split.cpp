@@ -521,20 +521,27 @@ DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partByt
     const std::function<bool(const DocumentLayout &)> &goOn)
 {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return ScanDocumentLayout(file.Get(), partBytes, goOn);
+}
+
+DocumentLayout ScanDocumentLayout(
+    int fd, std::uint64_t partBytes, const std::function<bool(const DocumentLayout &)> &goOn)
+{
     DocumentLayout unreadable;
     unreadable.refusal = SplitRefusal::Unreadable;
-    if (file.Get() < 0)
+    if (fd < 0)
         return unreadable;
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     constexpr std::size_t BufferSize = 1u << 20;
     const auto buffer = std::make_unique<char[]>(BufferSize);
     BoundaryScanner scanner(partBytes);
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer.get(), BufferSize);
+    for (std::uint64_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.get(), BufferSize, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return unreadable;
+        offset += static_cast<std::uint64_t>(n);
         if (n == 0 || !scanner.Feed({buffer.get(), static_cast<std::size_t>(n)}))
             break;
         if (goOn && !goOn(scanner.Layout())) {

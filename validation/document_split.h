@@ -152,3 +152,6 @@ private:
 // and may stop the scan by returning false.
 DocumentLayout ScanDocumentLayout(const std::string &path, std::uint64_t partBytes,
     const std::function<bool(const DocumentLayout &)> &goOn = {});
+// The same for the file open as fd, read at its offsets from the start.
+DocumentLayout ScanDocumentLayout(
+    int fd, std::uint64_t partBytes, const std::function<bool(const DocumentLayout &)> &goOn = {});

@@ -18,18 +18,24 @@ namespace xc = XERCES_CPP_NAMESPACE;
 namespace {
 
 // Reads a local file in large blocks, counting the bytes for progress, showing them to the
-// watch, and stopping when the validation is cancelled.
+// watch, and stopping when the validation is cancelled. A descriptor it owns is read from where
+// it stands and closed at the end; one it borrows is read at offsets from the start.
 class FileStream : public xc::BinInputStream
 {
 public:
-    FileStream(int fd, const ValidationOptions *options, SchemaLocationWatch *watch)
+    FileStream(int fd, bool owned, const ValidationOptions *options, SchemaLocationWatch *watch)
         : FFd(fd)
+        , FOwned(owned)
         , FOptions(options)
         , FWatch(watch)
     {
         ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ~FileStream() override { ::close(FFd); }
+    ~FileStream() override
+    {
+        if (FOwned)
+            ::close(FFd);
+    }
 
     XMLFilePos curPos() const override { return FPos; }
     XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
@@ -39,7 +45,8 @@ public:
             throw ValidationCancelled {};
         ssize_t n;
         do {
-            n = ::read(FFd, toFill, maxToRead);
+            n = FOwned ? ::read(FFd, toFill, maxToRead)
+                       : ::pread(FFd, toFill, maxToRead, static_cast<off_t>(FPos));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
             ThrowXML(xc::XMLPlatformUtilsException, xc::XMLExcepts::File_CouldNotReadFromFile);
@@ -54,6 +61,7 @@ public:
 
 private:
     int FFd;
+    bool FOwned;
     XMLFilePos FPos = 0;
     std::uint64_t FReads = 0;
     const ValidationOptions *FOptions;
@@ -72,8 +80,23 @@ FileInputSource::FileInputSource(std::string path, const std::string &systemId,
     setSystemId(XStr(systemId).get());
 }
 
+FileInputSource::FileInputSource(int fd, const std::string &systemId,
+    const ValidationOptions *options, SchemaLocationWatch *watch)
+    : FOptions(options)
+    , FRegularOnly(true)
+    , FWatch(watch)
+    , FFd(fd)
+{
+    setSystemId(XStr(systemId).get());
+}
+
 xc::BinInputStream *FileInputSource::makeStream() const
 {
+    if (FPath.empty()) {
+        // The parser takes ownership of the stream it asked for.
+        return FFd < 0 ? nullptr
+                       : std::make_unique<FileStream>(FFd, false, FOptions, FWatch).release();
+    }
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | (FRegularOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         return nullptr;
@@ -85,7 +108,7 @@ xc::BinInputStream *FileInputSource::makeStream() const
         return nullptr;
     }
     // The parser takes ownership of the stream it asked for.
-    return std::make_unique<FileStream>(fd, FOptions, FWatch).release();
+    return std::make_unique<FileStream>(fd, true, FOptions, FWatch).release();
 }
 
 UnavailableInputSource::UnavailableInputSource(const std::string &systemId)

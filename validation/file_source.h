@@ -24,6 +24,10 @@ public:
     FileInputSource(std::string path, const std::string &systemId,
         const ValidationOptions *options = nullptr, bool regularOnly = false,
         SchemaLocationWatch *watch = nullptr);
+    // The regular file open as fd, read from its start at its offsets (so that others may read
+    // it too) and left open: whatever happens to its name meanwhile, these are its bytes.
+    FileInputSource(int fd, const std::string &systemId, const ValidationOptions *options = nullptr,
+        SchemaLocationWatch *watch = nullptr);
     XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override;
 
 private:
@@ -31,6 +35,7 @@ private:
     const ValidationOptions *FOptions;
     bool FRegularOnly;
     SchemaLocationWatch *FWatch;
+    int FFd = -1; // a file opened by the caller, when FPath is empty
 };
 
 // A source that cannot be opened, for a schema whose fetch has already failed.

@@ -37,6 +37,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -215,9 +216,8 @@ void CollectIdentifiers(xc::SAX2XMLReaderImpl &reader, PartOutcome &outcome)
 // Fills in the source texts of a part's own issues on the part's thread, reading from the
 // start of the line where the part begins. Issues it cannot place are left to the pass over
 // the whole file, as is every issue of a part whose first line began far before it.
-void FillPartSourceTexts(int fd, const std::string &fileName, const std::string &systemId,
-    const DocumentPart &part, std::vector<ValidationIssue> &issues,
-    const ValidationOptions &options)
+void FillPartSourceTexts(int fd, const std::string &systemId, const DocumentPart &part,
+    std::vector<ValidationIssue> &issues, const ValidationOptions &options)
 {
     std::vector<SourceLineRequest> requests;
     std::vector<std::size_t> owners;
@@ -253,7 +253,7 @@ void FillPartSourceTexts(int fd, const std::string &fileName, const std::string 
     lineOptions.cancel = options.cancel;
     lineOptions.startOffset = lineStart;
     lineOptions.startLine = part.start.line;
-    FetchSourceLines(fileName, requests, lineOptions);
+    FetchSourceLines(fd, requests, lineOptions);
     for (std::size_t k = 0; k < requests.size(); ++k) {
         if (requests[k].offset < 0)
             continue;
@@ -514,11 +514,20 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     if (options.threads <= 1 || !root.NamesSchema())
         return false;
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
+    return ValidateInParts(file.Get(), systemId, options, root, result);
+}
+
+bool ValidateInParts(int fd, const std::string &systemId, const ValidationOptions &options,
+    const RootSchemaLocations &root, ValidationResult &result)
+{
+    if (options.threads <= 1 || !root.NamesSchema() || fd < 0)
         return false;
-    const off_t size = ::lseek(file.Get(), 0, SEEK_END);
-    if (size <= 0)
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return false;
+    const off_t size = st.st_size;
     const std::uint64_t partBytes = PartSize(options, static_cast<std::uint64_t>(size));
     if (static_cast<std::uint64_t>(size) < 2 * partBytes)
         return false;
@@ -550,7 +559,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                 return;
             try {
                 SchemaLocationWatch watch;
-                PartInputSource source(file.Get(), entry->part, options, systemId, watch);
+                PartInputSource source(fd, entry->part, options, systemId, watch);
                 PartOutcome &outcome = entry->outcome;
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
                 outcome.trusted = Parse(source, &watch, systemId, options, root, true, own,
@@ -559,8 +568,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
                                           CollectIdentifiers(reader, outcome);
                                       })
                     == ParseEnd::Done;
-                FillPartSourceTexts(
-                    file.Get(), fileName, systemId, entry->part, outcome.result.issues, options);
+                FillPartSourceTexts(fd, systemId, entry->part, outcome.result.issues, options);
                 for (const ValidationIssue &issue : outcome.result.issues) {
                     if (issue.severity == ValidationIssue::Severity::Fatal) {
                         std::size_t seen = fatalPart.load();
@@ -591,8 +599,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
         if (layout.rootNamespace != GmlNamespace || LocalName(layout.rootName) != CollectionName)
             return;
         prolog.assign(layout.rootContent.offset, '\0');
-        if (::pread(file.Get(), prolog.data(), prolog.size(), 0)
-            != static_cast<ssize_t>(prolog.size()))
+        if (::pread(fd, prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
             return;
         // A document that is the first of its schemas leaves them compiled for the next; the
         // parts are that next.
@@ -620,7 +627,7 @@ bool ValidateInParts(const std::string &fileName, const std::string &systemId,
             queue.Publish(PlanPart(layout, prolog, published++));
     };
     const DocumentLayout layout
-        = ScanDocumentLayout(fileName, partBytes, [&](const DocumentLayout &sofar) {
+        = ScanDocumentLayout(fd, partBytes, [&](const DocumentLayout &sofar) {
               if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
                   fail(std::make_exception_ptr(ValidationCancelled {}));
                   return false;

@@ -14,3 +14,6 @@
 // error of the root's own content). Throws ValidationCancelled.
 bool ValidateInParts(const std::string &fileName, const std::string &systemId,
     const ValidationOptions &options, const RootSchemaLocations &root, ValidationResult &result);
+// The same for the regular file open as fd: every part and every source line is read from it.
+bool ValidateInParts(int fd, const std::string &systemId, const ValidationOptions &options,
+    const RootSchemaLocations &root, ValidationResult &result);

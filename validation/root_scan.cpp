@@ -62,9 +62,7 @@ private:
     const xc::SAX2XMLReaderImpl &FReader;
 };
 
-} // namespace
-
-RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
+RootSchemaLocations Scan(xc::InputSource &source)
 {
     RootSchemaLocations found;
     try {
@@ -78,11 +76,24 @@ RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &sys
         reader.setContentHandler(&scanner);
         reader.setErrorHandler(&scanner);
         reader.setLexicalHandler(&scanner);
-        FileInputSource source(fileName, systemId);
         reader.parse(source);
     } catch (const StopScan &) {
     } catch (...) {
         found.usable = false;
     }
     return found;
+}
+
+} // namespace
+
+RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId)
+{
+    FileInputSource source(fileName, systemId);
+    return Scan(source);
+}
+
+RootSchemaLocations ScanRoot(int fd, const std::string &systemId)
+{
+    FileInputSource source(fd, systemId);
+    return Scan(source);
 }

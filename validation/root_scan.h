@@ -22,3 +22,5 @@ struct RootSchemaLocations
 // Reads the document up to its root element's start. A document type, a list of schema
 // locations of odd length or a start that is not well formed gives an unusable result.
 RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId);
+// The same for the regular file open as fd, read at its offsets from the start.
+RootSchemaLocations ScanRoot(int fd, const std::string &systemId);

@@ -152,8 +152,19 @@ bool StartsLikeXml(std::string_view head, const Layout &layout)
 
 } // namespace
 
-bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &asked,
+bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &requests,
     const SourceLineOptions &options)
+{
+    if (requests.empty())
+        return true;
+    // Opened without waiting, so that a FIFO cannot block; anything but a regular file is
+    // left alone.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    return FetchSourceLines(file.Get(), requests, options);
+}
+
+bool FetchSourceLines(
+    int fd, std::vector<SourceLineRequest> &asked, const SourceLineOptions &options)
 {
     if (asked.empty())
         return true;
@@ -165,25 +176,22 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &a
     std::stable_sort(requests.begin(), requests.end(), [](const auto *a, const auto *b) {
         return a->line < b->line || (a->line == b->line && a->column < b->column);
     });
-    // Opened without waiting, so that a FIFO cannot block; anything but a regular file is
-    // left alone.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0)
+    if (fd < 0)
         return false;
     struct stat st
     {
     };
-    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // A file that grows while it is read is read only as far as it was long at the start.
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     constexpr std::size_t ChunkSize = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[ChunkSize]);
     std::string head;
     {
-        const ssize_t n = ::pread(file.Get(), chunk.get(), std::min<std::uint64_t>(4096, size), 0);
+        const ssize_t n = ::pread(fd, chunk.get(), std::min<std::uint64_t>(4096, size), 0);
         if (n < 0)
             return false;
         head.assign(chunk.get(), static_cast<std::size_t>(n));
@@ -253,7 +261,7 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &a
     while (next < requests.size() && offset < size) {
         if (options.cancel && options.cancel->load(std::memory_order_relaxed))
             return false;
-        const ssize_t n = ::pread(file.Get(), chunk.get(),
+        const ssize_t n = ::pread(fd, chunk.get(),
             std::min<std::uint64_t>(ChunkSize, size - offset), static_cast<off_t>(offset));
         if (n < 0)
             return false;

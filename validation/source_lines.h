@@ -42,3 +42,6 @@ struct SourceLineOptions
 // read or is not a regular file, or when cancelled; texts already found stay filled in.
 bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &requests,
     const SourceLineOptions &options = {});
+// The same for the file open as fd, read at its offsets; it stays open.
+bool FetchSourceLines(
+    int fd, std::vector<SourceLineRequest> &requests, const SourceLineOptions &options = {});

@@ -2,9 +2,12 @@
 #include "validator.h"
 
 #include "document_parse.h"
+#include "file_descriptor.h"
 #include "file_source.h"
+#include "file_stamp.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
+#include "lang.h"
 #include "parallel_validation.h"
 #include "parser_memory.h"
 #include "root_handoff.h"
@@ -23,8 +26,11 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
@@ -46,7 +52,7 @@ void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &doc
 // file other than the document only an XML document shows its lines: a schema location or an
 // entity may name any file, which must not find its way into a report.
 void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fileName,
-    const std::string &documentSystemId, const std::atomic<bool> *cancel)
+    int documentFd, const std::string &documentSystemId, const std::atomic<bool> *cancel)
 {
     std::map<std::string, std::vector<SourceLineRequest>> byFile;
     std::map<std::string, std::vector<std::size_t>> owners;
@@ -65,7 +71,10 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
         SourceLineOptions lineOptions;
         lineOptions.cancel = cancel;
         lineOptions.onlyXml = path != fileName;
-        FetchSourceLines(path, requests, lineOptions);
+        if (path == fileName && documentFd >= 0)
+            FetchSourceLines(documentFd, requests, lineOptions);
+        else
+            FetchSourceLines(path, requests, lineOptions);
         const auto &indexes = owners[path];
         for (std::size_t k = 0; k < requests.size(); ++k) {
             issues[indexes[k]].sourceText = std::move(requests[k].text);
@@ -154,13 +163,30 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     }
     const std::string systemId
         = options.documentSystemId.empty() ? fileName : options.documentSystemId;
+    // A regular file is opened once and read only through this descriptor, so that a file
+    // renamed over it or a link switched meanwhile changes nothing that is read; its stamp
+    // before and after tells whether it was changed in place. Anything else is read by its name,
+    // as the parser's own messages describe what is wrong with it.
+    const FileDescriptor document(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    std::optional<FileStamp> stampBefore;
+    {
+        struct stat st
+        {
+        };
+        if (document.Get() >= 0 && ::fstat(document.Get(), &st) == 0 && S_ISREG(st.st_mode))
+            stampBefore = FileStamp::Of(document.Get());
+    }
+    const int fd = stampBefore ? document.Get() : -1;
+    if (options.afterOpen)
+        options.afterOpen();
     try {
         // A parse cancelled in its first read would leave the parser's copy of the document's
         // name behind.
         if (options.cancel && options.cancel->load())
             throw ValidationCancelled {};
-        const RootSchemaLocations root = ScanRoot(fileName, systemId);
-        if (!ValidateInParts(fileName, systemId, options, root, result)) {
+        const RootSchemaLocations root
+            = fd >= 0 ? ScanRoot(fd, systemId) : ScanRoot(fileName, systemId);
+        if (!ValidateInParts(fd, systemId, options, root, result)) {
             result = {};
             // Shared by the parses of this document, so that a remote schema is fetched once.
             SchemaResolver resolver(options, systemId, result.issues);
@@ -168,9 +194,12 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             bool always = root.NamesSchema();
             for (;;) {
                 SchemaLocationWatch watch;
-                FileInputSource source(fileName, systemId, &options, false, &watch);
+                std::unique_ptr<FileInputSource> source = fd >= 0
+                    ? std::make_unique<FileInputSource>(fd, systemId, &options, &watch)
+                    : std::make_unique<FileInputSource>(
+                        fileName, systemId, &options, false, &watch);
                 const ParseEnd end = Parse(
-                    source, &watch, systemId, options, root, always, pool, resolver, result);
+                    *source, &watch, systemId, options, root, always, pool, resolver, result);
                 if (end == ParseEnd::Done)
                     break;
                 result.issues.clear();
@@ -190,9 +219,21 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     }
     NameOtherFiles(result.issues, systemId);
     try {
-        FillSourceTexts(result.issues, fileName, systemId, options.cancel);
+        FillSourceTexts(result.issues, fileName, fd, systemId, options.cancel);
     } catch (...) {
         // The findings stand without the source texts that could not be read.
+    }
+    const std::optional<FileStamp> stampAfter = stampBefore ? FileStamp::Of(fd) : std::nullopt;
+    if (stampBefore && !(stampAfter && stampAfter->SameContentAs(*stampBefore))) {
+        // Its lines, reasons and source texts may come from two versions: the verdict cannot
+        // stand, and the report says why.
+        ValidationIssue changed;
+        changed.severity = ValidationIssue::Severity::Fatal;
+        changed.systemId = systemId;
+        changed.reason = TranslateMsg("msgFileChangedDuringValidation",
+            "Plik zmienił się w trakcie walidacji; wynik nie dotyczy żadnej jego wersji. Zwaliduj "
+            "plik ponownie.");
+        result.issues.push_back(std::move(changed));
     }
     if (options.cancel && options.cancel->load()) {
         result.status = ValidationStatus::Cancelled;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct ValidationOptions
     unsigned threads = 1;
     // Size of those parts in bytes; 0 chooses from the file's size and the threads.
     std::uint64_t partBytes = 0;
+    // Called once the document is open and before any of it is read (tests replace or change
+    // the file there: what is read is the file that was opened, and a change is noticed).
+    std::function<void()> afterOpen;
 };
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };
