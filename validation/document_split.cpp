@@ -153,11 +153,33 @@ TextPosition BoundaryScanner::PositionAt(std::string_view chunk, std::size_t ind
     return FCounter.At(FBase + index);
 }
 
-bool BoundaryScanner::InGmlNamespace(std::string_view prefix) const
+std::string BoundaryScanner::NamespaceOf(std::string_view prefix) const
 {
     for (auto it = FRootNamespaces.rbegin(); it != FRootNamespaces.rend(); ++it) {
         if (it->first == prefix)
-            return it->second.starts_with("http://www.opengis.net/gml");
+            return it->second;
+    }
+    return {};
+}
+
+bool BoundaryScanner::InGmlNamespace(std::string_view prefix) const
+{
+    return NamespaceOf(prefix).starts_with("http://www.opengis.net/gml");
+}
+
+// Whether a start tag (of the root or the container, whose prefixes the root binds) names its
+// own type or nil: the grammar's content model of the element is then not the one it is
+// validated with.
+bool BoundaryScanner::NamesInstanceType(const std::string &tag) const
+{
+    for (const auto &[name, value] : Attributes(tag)) {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view local = name.substr(colon + 1);
+        if ((local == "type" || local == "nil")
+            && NamespaceOf(name.substr(0, colon)) == "http://www.w3.org/2001/XMLSchema-instance")
+            return true;
     }
     return false;
 }
@@ -209,6 +231,8 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
         FLayout.rootContent = PositionAt(chunk, index);
         if (empty)
             Refuse(SplitRefusal::NotCollection);
+        else if (NamesInstanceType(FTag))
+            Refuse(SplitRefusal::InstanceType);
         return;
     }
     const auto cut = [&](bool insideContainer) {
@@ -216,6 +240,17 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
             return;
         FLayout.boundaries.push_back({FTagPosition, insideContainer});
         FLastCut = FTagPosition.offset;
+        if (insideContainer)
+            return;
+        const std::string_view name = TagName(FTag);
+        const std::size_t colon = name.find(':');
+        std::pair<std::string, std::string> element {
+            NamespaceOf(
+                colon == std::string_view::npos ? std::string_view {} : name.substr(0, colon)),
+            std::string(colon == std::string_view::npos ? name : name.substr(colon + 1))};
+        auto &kinds = FLayout.memberElements;
+        if (std::find(kinds.begin(), kinds.end(), element) == kinds.end())
+            kinds.push_back(std::move(element));
     };
     if (depth == 1) {
         const Child kind = Classify(FTag);
@@ -237,10 +272,18 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
                 Refuse(SplitRefusal::NotCollection);
                 return;
             }
+            if (NamesInstanceType(FTag)) {
+                Refuse(SplitRefusal::InstanceType);
+                return;
+            }
             FContainerSeen = true;
             FInContainer = !empty;
             FContainerChildren = 0;
             FLayout.containerStartTag = FTag;
+            const std::size_t colon = name.find(':');
+            FLayout.containerNamespace
+                = NamespaceOf(colon == std::string::npos ? std::string_view {}
+                                                         : std::string_view(name).substr(0, colon));
             FLayout.containerName = name;
         }
         FPreviousChild = std::move(name);

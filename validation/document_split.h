@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A byte of the document and where the parser counts it: lines from 1 (CR LF, CR and LF each
@@ -47,6 +48,7 @@ enum class SplitRefusal {
     EntityReference, // an entity or character reference between the root's children
     RootText, // text or a CDATA section between the root's children
     NotCollection, // no member children, or an empty root
+    InstanceType, // xsi:type or xsi:nil on the root or the container: not the declared content
     Malformed, // the sequential parse reports what is wrong
     Stopped, // the scan's caller stopped it
 };
@@ -69,6 +71,9 @@ struct DocumentLayout
     TextPosition rootContent; // just after the root's start tag; bytes before it are the prolog
     std::string containerStartTag; // the container's start tag as written, when there is one
     std::string containerName;
+    std::string containerNamespace;
+    // Namespace and local name of each kind of the root's children at which a part begins.
+    std::vector<std::pair<std::string, std::string>> memberElements;
     std::vector<SplitBoundary> boundaries; // ascending
     TextPosition rootEnd; // the '<' of the root's end tag
     std::uint64_t size = 0; // bytes scanned
@@ -117,6 +122,8 @@ private:
     void InstructionDone();
     Child Classify(const std::string &tag) const;
     bool InGmlNamespace(std::string_view prefix) const;
+    std::string NamespaceOf(std::string_view prefix) const;
+    bool NamesInstanceType(const std::string &tag) const;
 
     std::uint64_t FPartBytes;
     DocumentLayout FLayout;

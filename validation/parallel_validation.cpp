@@ -8,8 +8,11 @@
 #include "file_source.h"
 #include "grammar_cache.h"
 #include "parser_memory.h"
+#include "root_content_model.h"
 #include "source_lines.h"
 #include "xerces_text.h"
+
+#include "debug_log.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/ValidationContext.hpp>
@@ -267,30 +270,6 @@ std::string_view LocalName(std::string_view name)
 {
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-// Whether an identity constraint is declared on an element of the root's or the container's
-// name: its scope would span parts, which only a single parse sees whole.
-bool ConstraintsSpanParts(const xc::XMLGrammarPool &pool, const DocumentLayout &layout)
-{
-    const std::string_view root = LocalName(layout.rootName);
-    const std::string_view container = LocalName(layout.containerName);
-    auto grammars = pool.getGrammarEnumerator();
-    while (grammars.hasMoreElements()) {
-        xc::Grammar &grammar = grammars.nextElement();
-        if (grammar.getGrammarType() != xc::Grammar::SchemaGrammarType)
-            continue;
-        auto decls = static_cast<xc::SchemaGrammar &>(grammar).getElemEnumerator();
-        while (decls.hasMoreElements()) {
-            const xc::SchemaElementDecl &decl = decls.nextElement();
-            if (decl.getIdentityConstraintCount() == 0)
-                continue;
-            const std::string name = U8(decl.getBaseName());
-            if (name == root || (!container.empty() && name == container))
-                return true;
-        }
-    }
-    return false;
 }
 
 std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
@@ -594,6 +573,16 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     std::shared_ptr<xc::XMLGrammarPool> pool;
     std::size_t published = 0;
     enum class Start { Waiting, Started, Declined } start = Start::Waiting;
+    // Kinds of members checked against the root's content model so far: a part may begin at a
+    // member of a kind the scan meets later.
+    std::size_t kindsChecked = 0;
+    const auto ContentModelFits = [&](const DocumentLayout &layout) {
+        kindsChecked = layout.memberElements.size();
+        const std::string broken = RootContentModelRuleBroken(*pool, layout);
+        if (!broken.empty())
+            DebugLog("validated in one piece: " + broken);
+        return broken.empty();
+    };
     const auto startWith = [&](const DocumentLayout &layout) {
         start = Start::Declined;
         if (layout.rootNamespace != GmlNamespace || LocalName(layout.rootName) != CollectionName)
@@ -606,7 +595,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
         pool = CachedPoolFor(root, systemId, options);
         if (!pool)
             pool = CachedPoolFor(root, systemId, options);
-        if (!pool || ConstraintsSpanParts(*pool, layout))
+        if (!pool || !ContentModelFits(layout))
             return;
         start = Start::Started;
         const std::size_t workers = std::min<std::size_t>(
@@ -634,6 +623,9 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
               }
               if (start == Start::Waiting && !sofar.boundaries.empty())
                   startWith(sofar);
+              if (start == Start::Started && sofar.memberElements.size() > kindsChecked
+                  && !ContentModelFits(sofar))
+                  start = Start::Declined;
               if (start == Start::Declined)
                   return false;
               publish(sofar);
@@ -644,6 +636,9 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     if (!failed.load() && layout.Splittable() && layout.size == static_cast<std::uint64_t>(size)) {
         if (start == Start::Waiting)
             startWith(layout);
+        if (start == Start::Started && layout.memberElements.size() > kindsChecked
+            && !ContentModelFits(layout))
+            start = Start::Declined;
         if (start == Start::Started) {
             publish(layout);
             queue.Publish(PlanPart(layout, prolog, published++));

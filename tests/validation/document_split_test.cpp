@@ -1,5 +1,6 @@
 #include "document_split.h"
 #include "test_helpers.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,16 @@ TEST(DocumentSplit, RefusesWhatPartsCouldNotReproduce)
         {"member after the container",
             Root + "<gml:featureMembers><x:F/><x:F/></gml:featureMembers>" + members + End,
             SplitRefusal::NotCollection},
+        {"type named on the root",
+            text::ReplaceAll(Root, "gml:id=",
+                "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:type=\"x:T\" gml:id=")
+                + members + End,
+            SplitRefusal::InstanceType},
+        {"nil container",
+            text::ReplaceAll(
+                Root, "gml:id=", "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" gml:id=")
+                + "<gml:featureMembers xsi:nil=\"false\"><x:F/><x:F/></gml:featureMembers>" + End,
+            SplitRefusal::InstanceType},
         {"cut short", Root + members, SplitRefusal::Malformed},
         {"second root", Root + members + End + "<r/>", SplitRefusal::Malformed},
         {"unbalanced end tag", Root + members + End + "</x>", SplitRefusal::Malformed},

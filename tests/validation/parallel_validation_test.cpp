@@ -198,6 +198,143 @@ TEST(ParallelValidation, ConstraintsOfTheRootKeepTheDocumentWhole)
     EXPECT_FALSE(ValidateInParts(path, path, options, ScanRoot(path, path), parts));
 }
 
+// A schema of the document's own for the collection's namespace, old enough to be cached (a
+// schema written just now is not, and without the cache nothing is validated in parts).
+std::string WriteOldSchema(const TempDir &dir, const std::string &body)
+{
+    const std::string schema
+        = dir.Write("gml.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
+    xmlns:gml="http://www.opengis.net/gml/3.2" targetNamespace="http://www.opengis.net/gml/3.2"
+    elementFormDefault="qualified">
+  <xs:element name="featureMember"><xs:complexType>
+    <xs:attribute name="code" type="xs:int"/></xs:complexType></xs:element>
+  <xs:element name="head"/>
+  <xs:element name="tail"/>
+  <xs:element name="Feature"/>
+)" + body + "</xs:schema>\n");
+    std::filesystem::last_write_time(
+        schema, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    return schema;
+}
+
+std::string OwnCollection(const std::string &rootAttributes, const std::string &content)
+{
+    return "<?xml version=\"1.0\"?>\n<gml:FeatureCollection "
+           "xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:schemaLocation=\"http://www.opengis.net/gml/3.2 gml.xsd\""
+        + rootAttributes + ">\n" + content + "</gml:FeatureCollection>\n";
+}
+
+std::string Repeat(const std::string &text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Parts take each run of members for the whole file's only when the root's content model
+// lets the member repeat without bound and needs nothing else before or after the members, nor
+// lets any other particle take them; otherwise the document is validated in one piece.
+TEST(ParallelValidation, RootContentModelDecidesWhetherMembersGoApart)
+{
+    const std::string members = Repeat("<gml:featureMember code=\"1\"/>\n", 24);
+    const std::string collection
+        = R"(<xs:element name="FeatureCollection"><xs:complexType><xs:sequence>%s
+      </xs:sequence></xs:complexType></xs:element>
+)";
+    const auto model = [&](const std::string &particles) {
+        return text::ReplaceAll(collection, "%s", particles);
+    };
+    const std::string unbounded = R"(<xs:element ref="gml:featureMember" maxOccurs="unbounded"/>)";
+    const std::string container = R"(<xs:element name="featureMembers"><xs:complexType>%s
+      </xs:complexType></xs:element>
+)";
+    const std::string features
+        = "<gml:featureMembers>\n" + Repeat("<gml:Feature/>\n", 24) + "</gml:featureMembers>\n";
+    struct Case
+    {
+        const char *name;
+        std::string schema;
+        std::string doc;
+        bool inParts;
+    };
+    const std::vector<Case> cases = {
+        {"members without bound", model(unbounded), OwnCollection("", members), true},
+        {"at most two members", model(R"(<xs:element ref="gml:featureMember" maxOccurs="2"/>)"),
+            OwnCollection("", members), false},
+        {"at most thirty members, more in the file",
+            model(R"(<xs:element ref="gml:featureMember" maxOccurs="30"/>)"),
+            OwnCollection("", members + members), false},
+        {"at least thirty members, fewer in the file",
+            model(R"(<xs:element ref="gml:featureMember" minOccurs="30" maxOccurs="unbounded"/>)"),
+            OwnCollection("", members), false},
+        {"a required element before the members",
+            model(R"(<xs:element ref="gml:head"/>)" + unbounded),
+            OwnCollection("", "<gml:head/>\n" + members), false},
+        {"a required element after the members",
+            model(unbounded + R"(<xs:element ref="gml:tail"/>)"),
+            OwnCollection("", members + "<gml:tail/>\n"), false},
+        {"an optional element on either side",
+            model(R"(<xs:element ref="gml:head" minOccurs="0"/>)" + unbounded
+                + R"(<xs:element ref="gml:tail" minOccurs="0"/>)"),
+            OwnCollection("", "<gml:head/>\n" + members + "<gml:tail/>\n"), true},
+        {"members in a repeated choice",
+            model(R"(<xs:choice maxOccurs="unbounded"><xs:element ref="gml:featureMember"/>
+                <xs:element ref="gml:head"/></xs:choice>)"),
+            OwnCollection("", members + "<gml:head/>\n" + members), false},
+        {"members in a sequence repeated at most twice",
+            model(R"(<xs:sequence maxOccurs="2">)" + unbounded
+                + R"(<xs:element ref="gml:head"/></xs:sequence>)"),
+            OwnCollection("", Repeat(members + "<gml:head/>\n", 3)), false},
+        {"a wildcard beside the members",
+            model(unbounded + R"(<xs:any namespace="##other" minOccurs="0"/>)"),
+            OwnCollection("", members), false},
+        {"a derived type of at most two members named in the document",
+            model(unbounded) + R"(<xs:complexType name="Unbounded"><xs:sequence>)" + unbounded
+                + R"(</xs:sequence></xs:complexType>
+  <xs:complexType name="Two"><xs:complexContent><xs:restriction base="gml:Unbounded">
+    <xs:sequence><xs:element ref="gml:featureMember" maxOccurs="2"/></xs:sequence>
+  </xs:restriction></xs:complexContent></xs:complexType>
+)",
+            OwnCollection(" xsi:type=\"gml:Two\"", members), false},
+        {"a container of any number of features",
+            model(R"(<xs:element ref="gml:featureMembers"/>)")
+                + text::ReplaceAll(container, "%s",
+                    R"(<xs:sequence><xs:element ref="gml:Feature" maxOccurs="unbounded"/></xs:sequence>)"),
+            OwnCollection("", features), true},
+        {"a container of at most three features",
+            model(R"(<xs:element ref="gml:featureMembers"/>)")
+                + text::ReplaceAll(container, "%s",
+                    R"(<xs:sequence><xs:element ref="gml:Feature" maxOccurs="3"/></xs:sequence>)"),
+            OwnCollection("", features), false},
+        {"a container of pairs",
+            model(R"(<xs:element ref="gml:featureMembers"/>)")
+                + text::ReplaceAll(container, "%s",
+                    R"(<xs:sequence maxOccurs="unbounded"><xs:element ref="gml:Feature"/>
+                    <xs:element ref="gml:Feature"/></xs:sequence>)"),
+            OwnCollection("", features), false},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        WriteOldSchema(dir, c.schema);
+        const std::string path = dir.Write("doc.gml", c.doc);
+        ValidationOptions options;
+        const ValidationResult one = ValidateFile(path, options);
+        options.threads = 3;
+        for (const std::uint64_t partBytes : {1, 100, 400}) {
+            options.partBytes = partBytes;
+            EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one))
+                << c.name << ", parts of " << partBytes;
+        }
+        options.partBytes = 1;
+        ValidationResult parts;
+        EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts), c.inParts)
+            << c.name;
+    }
+}
+
 TEST(ParallelValidation, CancelStopsEveryPart)
 {
     const Sample sample;
