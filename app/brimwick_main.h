@@ -1,15 +1,18 @@
 #pragma once
 
-// The main window. The open command, file drops and the command line hand a path to
-// XmlOpen; XmlOpen decides where the parser is to see the file (in its own folder or in a
-// set folder of the installed schemas), writes the two progress lines, runs the validation
-// core on a worker thread while the window shows a progress bar and Cancel, with the
-// commands it cannot take disabled, and puts the report into Memo1. Save, copy, select all
-// and find work on Memo1's text; a double click or Enter on an error of the report opens the
-// source window at that error. The Help menu starts the update check (its downloads off the
+// The main window. main() hands it the command line and the installed schemas folder. The
+// open command, file drops and the command line hand a path to XmlOpen; XmlOpen decides where
+// the parser is to see the file (in its own folder or in a set folder of the installed
+// schemas), writes the two progress lines, and runs the validation core off the window's
+// thread (background_run.h) while the progress panel shows a bar and Cancel and the commands
+// the window cannot take are disabled. The run hands back the report laid out for Memo1 and
+// its findings as data (report_findings.h), with the lines of the report that hold each one.
+// Save, copy, select all and find work on Memo1's text; a double click or Enter on an
+// error of the report opens the source window at that finding. The widgets are built in
+// main_window_build.cpp. The Help menu starts the update check (its downloads off the
 // user-interface thread) and the about box.
 
-#include "report_errors.h"
+#include "report_findings.h"
 #include "source_file.h"
 #include "validation_run.h"
 #include "vcl_controls.h"
@@ -17,18 +20,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QShortcut;
-class QTextDocument;
 class QTranslator;
 class QVBoxLayout;
 class TFindDialog;
+class TProgressPanel;
 class TSourceWindow;
 
 class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFrmMain>
@@ -40,8 +38,12 @@ class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFr
     Q_PROPERTY(int ClientHeight READ Height WRITE SetHeight)
 
 public:
-    // Creates the window and its components (FormCreate).
-    explicit TBrimwickFrmMain(QWidget *parent = nullptr);
+    // Creates the window and its components (FormCreate). The arguments are the command
+    // line's after the program name: the first names a file to validate when the window is
+    // first shown. The schemas folder holds the preinstalled schema sets and ends in a
+    // separator.
+    TBrimwickFrmMain(
+        const QStringList &arguments, const QString &schemasPath, QWidget *parent = nullptr);
     // FormDestroy.
     ~TBrimwickFrmMain() override;
 
@@ -51,11 +53,7 @@ public:
     void OpenDroppedFiles(const QStringList &paths);
 
     // Folder of the preinstalled schema sets, ending in a separator.
-    QString SchemasPath;
-
-    // The command line's arguments after the program name; the first names a file to
-    // validate when the window is first shown.
-    void SetCommandLine(const QStringList &arguments) { FCommandLine = arguments; }
+    const QString &SchemasPath() const { return FSchemasPath; }
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &value) { setWindowTitle(value); }
@@ -105,7 +103,7 @@ public slots:
     void MenuItemAboutClick();
     // Stops the validation in progress.
     void CancelValidation();
-    // Opens the source window at the report's error whose block holds the report line.
+    // Opens the source window at the finding whose block holds the report line.
     bool ShowSourceAt(int reportLine);
 
 protected:
@@ -121,31 +119,11 @@ private:
     void OpenXmlFile();
     void SaveReport();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Where an error of the report lies beyond its line: the column, whether its line counts
-    // in another file than the validated one, and where the line begins in the file.
-    struct TErrorPlace
-    {
-        qint64 column = 0;
-        bool inOtherFile = false;
-        qint64 lineOffset = -1;
-    };
-    struct TRunOutput
-    {
-        bool cancelled = false;
-        std::vector<TErrorPlace> places; // of the report's errors, in order
-        std::unique_ptr<QTextDocument> report; // the report, laid out for the view
-        std::exception_ptr error; // raised while composing the report
-    };
-    // Runs the validation core off the user-interface thread; the window shows progress and
-    // takes no other command until it ends.
-    TRunOutput ValidateInBackground(const ValidationPlan &plan);
-    // Runs work on a worker thread while the window keeps painting with its commands
+    // Runs work off the window's thread while the window keeps painting with its commands
     // disabled; returns when the work is done and raises what the work raised.
     void RunInBackground(const std::function<void()> &work);
     void SetCommandsEnabled(bool enabled);
-    void UpdateProgress();
     void CreatePanel();
-    void CreateProgressPanel();
     void CreateDialogs();
     void CreateMenus();
     void CreateConnections();
@@ -153,25 +131,20 @@ private:
 
     qsizetype FSelPos = 0;
     QString FRecentPath;
-    QStringList FCommandLine;
+    const QStringList FCommandLine;
+    const QString FSchemasPath;
     bool FShown = false;
     bool FBusy = false;
     bool FCloseRequested = false;
     bool FSaveAllowed = false; // a validation has completed
 
-    QWidget *FProgressPanel;
-    QProgressBar *FProgressBar;
-    QLabel *FElapsedLabel;
-    QPushButton *FCancelButton;
-    QShortcut *FCancelShortcut;
+    TProgressPanel *FProgressPanel;
     QVBoxLayout *FColumn;
     std::unique_ptr<QTranslator> FQtTranslator;
-    struct TRunState;
-    TRunState *FRun = nullptr; // the validation in progress, if any
-    // The report on screen: the file it is about as it was validated, and its errors.
+    ValidationProgress *FRun = nullptr; // the validation in progress, if any
+    // The report on screen: the file it is about as it was validated, and its findings.
     QString FReportPath;
     TFileStamp FReportStamp;
-    std::vector<TReportError> FReportErrors;
-    std::vector<TErrorPlace> FReportPlaces;
+    std::shared_ptr<const TReportFindings> FFindings;
     TSourceWindow *FSourceWindow = nullptr;
 };

@@ -1,8 +1,10 @@
+// The window program: builds the application and its main window and hands over.
 #include "app_icons.h"
 #include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "debug_log.h"
+#include "shfolders.h"
 #include "validation_run.h"
 #include "vcl_controls.h"
 
@@ -13,7 +15,8 @@ int main(int argc, char **argv)
     app.setWindowIcon(ApplicationIcon());
     XercesSession parser;
     ApplyAppStyle(app, AppStyleName);
-    TBrimwickFrmMain BrimwickFrmMain;
+    TBrimwickFrmMain BrimwickFrmMain(QCoreApplication::arguments().mid(1),
+        QString::fromStdString(SchemasPathFor(CommonDocumentsFolder())));
     BrimwickFrmMain.show();
     return app.exec();
 }

@@ -1,3 +1,4 @@
+// The source window: the validated file at the line of one finding, with its reason.
 #include "source_window.h"
 
 #include "lang.h"
@@ -71,8 +72,8 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     connect(&FPoll, &QTimer::timeout, this, &TSourceWindow::Poll);
 }
 
-void TSourceWindow::Open(
-    const QString &path, const TFileStamp &stamp, std::vector<TReportError> errors, int current)
+void TSourceWindow::Open(const QString &path, const TFileStamp &stamp,
+    std::shared_ptr<const TReportFindings> findings, int current)
 {
     if (!FFile || path != FPath || !(stamp == FStamp)) {
         FPath = path;
@@ -80,11 +81,11 @@ void TSourceWindow::Open(
         FFile = std::make_shared<TSourceFile>(path.toStdString(), stamp);
         FView->SetFile(FFile);
     }
-    FErrors = std::move(errors);
+    FFindings = std::move(findings);
     std::set<std::int64_t> lines;
-    for (const TReportError &e : FErrors) {
-        if (!e.inOtherFile)
-            lines.insert(e.line);
+    for (std::size_t i = 0; i < FFindings->Count(); ++i) {
+        if (!FFindings->InOtherFile(i))
+            lines.insert(FFindings->issues[i].line);
     }
     FView->SetErrorLines(std::move(lines));
     setWindowTitle(
@@ -100,7 +101,7 @@ void TSourceWindow::Open(
 
 void TSourceWindow::NextError()
 {
-    if (FCurrent + 1 < static_cast<int>(FErrors.size()))
+    if (FCurrent + 1 < ErrorCount())
         ShowError(FCurrent + 1);
 }
 
@@ -112,25 +113,27 @@ void TSourceWindow::PreviousError()
 
 void TSourceWindow::ShowError(int index)
 {
-    if (index < 0 || index >= static_cast<int>(FErrors.size()))
+    if (index < 0 || index >= ErrorCount())
         return;
     FCurrent = index;
-    const TReportError &e = FErrors[static_cast<std::size_t>(index)];
-    const std::string number = Number(index + 1),
-                      total = Number(static_cast<qint64>(FErrors.size()));
+    const auto at = static_cast<std::size_t>(index);
+    const ValidationIssue &e = FFindings->issues[at];
+    const bool inOtherFile = FFindings->InOtherFile(at);
+    const std::int64_t lineOffset = FFindings->LineOffset(at);
+    const std::string number = Number(index + 1), total = Number(ErrorCount());
     FPosition->setText(e.column > 0
             ? FormatMessage("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
                 {number, total, Number(e.line), Number(e.column)})
             : FormatMessage(
                 "msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
-    FReason->setText(e.reason);
+    FReason->setText(QString::fromStdString(e.reason));
     FPrevious->setEnabled(index > 0);
-    FNext->setEnabled(index + 1 < static_cast<int>(FErrors.size()));
-    FJumpPending = !e.inOtherFile;
+    FNext->setEnabled(index + 1 < ErrorCount());
+    FJumpPending = !inOtherFile;
     // Where the validation found the line: shown at once, before the index gets there. The
     // file refuses it when it is no longer the one validated.
-    if (FJumpPending && e.lineOffset >= 0 && FFile && !FFile->Knows(e.line))
-        FFile->SetKnownStart({e.line, static_cast<std::uint64_t>(e.lineOffset)});
+    if (FJumpPending && lineOffset >= 0 && FFile && !FFile->Knows(e.line))
+        FFile->SetKnownStart({e.line, static_cast<std::uint64_t>(lineOffset)});
     Poll();
 }
 
@@ -173,12 +176,12 @@ void TSourceWindow::Poll()
     const TLineIndex &index = FFile->Index();
     const bool complete = index.Complete();
     QString notice;
-    if (FCurrent >= 0 && FErrors[static_cast<std::size_t>(FCurrent)].inOtherFile) {
+    if (FCurrent >= 0 && FFindings->InOtherFile(static_cast<std::size_t>(FCurrent))) {
         notice
             = FormatMessage("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
     }
     if (FJumpPending && FCurrent >= 0) {
-        const TReportError &e = FErrors[static_cast<std::size_t>(FCurrent)];
+        const ValidationIssue &e = FFindings->issues[static_cast<std::size_t>(FCurrent)];
         if (FFile->Knows(e.line)) {
             FView->ShowLine(e.line, e.column);
             FJumpPending = false;

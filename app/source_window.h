@@ -2,14 +2,13 @@
 // error's reason above the text and commands to the next and previous error.
 #pragma once
 
-#include "report_errors.h"
+#include "report_findings.h"
 #include "source_file.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -22,13 +21,13 @@ class TSourceWindow : public QWidget
 public:
     explicit TSourceWindow(QWidget *parent);
 
-    // Shows the file the user validated (stamp as it was validated) at the error of the given
-    // index; the file is opened anew only when it is another one.
-    void Open(const QString &path, const TFileStamp &stamp, std::vector<TReportError> errors,
-        int current);
+    // Shows the file the user validated (stamp as it was validated) at the finding of the
+    // given index; the file is opened anew only when it is another one.
+    void Open(const QString &path, const TFileStamp &stamp,
+        std::shared_ptr<const TReportFindings> findings, int current);
 
     int CurrentError() const { return FCurrent; }
-    const std::vector<TReportError> &Errors() const { return FErrors; }
+    const TReportFindings &Findings() const { return *FFindings; }
     const TSourceView *View() const { return FView; }
     QString Notice() const;
 
@@ -38,6 +37,7 @@ public slots:
 
 private:
     void ShowError(int index);
+    int ErrorCount() const { return FFindings ? static_cast<int>(FFindings->Count()) : 0; }
     // Follows the index as it grows, moves to a line once it is indexed, tells a changed file.
     void Poll();
     void SetNotice(const QString &text);
@@ -45,7 +45,7 @@ private:
     QString FPath;
     TFileStamp FStamp;
     std::shared_ptr<TSourceFile> FFile;
-    std::vector<TReportError> FErrors;
+    std::shared_ptr<const TReportFindings> FFindings;
     int FCurrent = -1;
     bool FJumpPending = false;
     QLabel *FPosition;

@@ -25,7 +25,7 @@ std::string ReportTypeWord(const std::string &userPath)
     return text::AsciiUpper(filepath::ExtractFileExt(userPath)) == ".GML" ? "GML" : "XML";
 }
 
-std::string BuildFindings(const ValidationResult &result)
+std::string BuildFindings(const ValidationResult &result, std::vector<FindingSpan> *spans)
 {
     const std::string labelLine = TranslateMsg("msgLineNumber", "Numer wiersza");
     const std::string labelSource = TranslateMsg("msgSourceText", "Tekst źródłowy");
@@ -47,18 +47,24 @@ std::string BuildFindings(const ValidationResult &result)
         + std::to_string(result.issues.size()) + "\r\n\r\n";
     out += TranslateMsg("msgErrorList", "Lista błędów") + ": \r\n";
     std::size_t number = 0;
+    if (spans)
+        spans->reserve(result.issues.size());
     for (const ValidationIssue &issue : result.issues) {
+        const std::size_t begin = out.size();
         out += std::to_string(++number) + ".\r\n";
         out += labelLine + ": " + std::to_string(issue.line) + "\r\n";
         out += labelSource + ": \r\n";
         out += issue.sourceText + "\r\n";
-        out += labelReason + ": " + issue.reason + "\r\n\r\n";
+        out += labelReason + ": " + issue.reason;
+        if (spans)
+            spans->push_back({begin, out.size()});
+        out += "\r\n\r\n";
     }
     return out;
 }
 
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
-    std::chrono::system_clock::time_point when)
+    std::chrono::system_clock::time_point when, std::size_t *findingsAt)
 {
     const std::string title = text::Format(
         TranslateMsg("msgReportTitle", "Raport z walidacji pliku %s"), {ReportTypeWord(userPath)});
@@ -73,6 +79,8 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
     // The parser line names the component the report format was made for, whatever parser
     // runs: readers and tools of these reports compare it word for word.
     out += TranslateMsg("msgXMLparserUsed", "Użyty parser XML") + ": MSXML (Microsoft)\r\n\r\n";
+    if (findingsAt)
+        *findingsAt = out.size();
     out += findings + "\r\n\r\n";
     out += TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "
         + (valid ? TranslateMsg("POSITIVE", "POZYTYWNY") : TranslateMsg("NEGATIVE", "NEGATYWNY"))

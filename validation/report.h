@@ -4,7 +4,9 @@
 #include "validator.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // Date and time in the user's regional format: short date, a space, long time; at exactly
 // midnight only the date.
@@ -13,10 +15,23 @@ std::string FormatReportDateTime(std::chrono::system_clock::time_point when);
 // "GML" when the path's extension is ".gml" in any letter case, otherwise "XML".
 std::string ReportTypeWord(const std::string &userPath);
 
-// Findings section of the report for a validation result.
-std::string BuildFindings(const ValidationResult &result);
+// Where the block of one finding stands in a text, in bytes: from its number line to the end
+// of its reason, without the line break after it.
+struct FindingSpan
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool operator==(const FindingSpan &) const = default;
+};
+
+// Findings section of the report for a validation result. When spans is given, it receives
+// the block of each of the result's issues within the section, in their order.
+std::string BuildFindings(
+    const ValidationResult &result, std::vector<FindingSpan> *spans = nullptr);
 
 // The whole validation report, CR LF line breaks, no break after the last line. Raises
-// text::FormatError when the translated title does not take one string argument.
+// text::FormatError when the translated title does not take one string argument. When
+// findingsAt is given, it receives where the findings begin in the report.
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
-    std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now(),
+    std::size_t *findingsAt = nullptr);

@@ -22,11 +22,11 @@ namespace {
 // Validates FileName and gives the findings section of its report and whether it is valid,
 // keeping the issues in result. Never raises: every problem ends in the findings.
 void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-    const ValidationOptions &options, ValidationResult &result)
+    const ValidationOptions &options, ValidationResult &result, std::vector<FindingSpan> &spans)
 {
     Valid = false;
     result = ValidateFile(FileName, options);
-    Findings = BuildFindings(result);
+    Findings = BuildFindings(result, &spans);
     Valid = result.Valid();
 }
 
@@ -76,10 +76,11 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     std::string findings;
     bool valid = false;
     RunOutcome outcome;
-    ValidateXmlFile(plan.path, findings, valid, options, outcome.result);
+    ValidateXmlFile(plan.path, findings, valid, options, outcome.result, outcome.findingSpans);
     if (progress && progress->cancel.load()) {
         outcome.cancelled = true;
         outcome.result = {};
+        outcome.findingSpans.clear();
         return outcome;
     }
     if (plan.findFeatures) {
@@ -87,6 +88,12 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
             plan.stagingPath.empty() ? plan.path : plan.stagingPath);
     }
     outcome.valid = valid;
-    outcome.report = ComposeReport(plan.path, findings, valid);
+    std::size_t findingsAt = 0;
+    outcome.report
+        = ComposeReport(plan.path, findings, valid, std::chrono::system_clock::now(), &findingsAt);
+    for (FindingSpan &span : outcome.findingSpans) {
+        span.begin += findingsAt;
+        span.end += findingsAt;
+    }
     return outcome;
 }

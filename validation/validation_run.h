@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Where and how one file is to be validated, decided before the validation starts.
 struct ValidationPlan
@@ -43,6 +44,8 @@ struct RunOutcome
     bool cancelled = false;
     // The issues behind the report, for the terminal's formats that tools read.
     ValidationResult result;
+    // Where the block of each of result's issues stands in report, in their order.
+    std::vector<FindingSpan> findingSpans;
 };
 
 // First step, on the thread that shows the run: the staging decision. Reads only the file's

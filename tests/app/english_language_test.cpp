@@ -67,7 +67,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    TBrimwickFrmMain Main;
+    TBrimwickFrmMain Main {{}, {}};
     TAboutBox About;
     const IniFile English = ShippedEnglish();
 };

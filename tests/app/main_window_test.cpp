@@ -7,6 +7,7 @@
 #include "language_step.h"
 #include "modal_watch.h"
 #include "qt_translations.h"
+#include "shfolders.h"
 #include "source_view.h"
 #include "source_window.h"
 #include "url_catcher.h"
@@ -53,12 +54,18 @@ class MainWindowTest : public QObject
 private:
     QTemporaryDir FCommon;
 
-    // A window whose schemas folder is the shipped set, shown with the given arguments; a
-    // file on the command line has been validated when it returns.
-    std::unique_ptr<TBrimwickFrmMain> Shown(const QStringList &arguments)
+    // The schemas folder under the test's all-users documents, which holds the shipped set.
+    static QString SchemasFolder()
     {
-        auto window = std::make_unique<TBrimwickFrmMain>();
-        window->SetCommandLine(arguments);
+        return QString::fromStdString(SchemasPathFor(CommonDocumentsFolder()));
+    }
+
+    // A window whose schemas folder is the given one (the shipped set by default), shown with
+    // the given arguments; a file on the command line has been validated when it returns.
+    std::unique_ptr<TBrimwickFrmMain> Shown(
+        const QStringList &arguments, const QString &schemasPath = SchemasFolder())
+    {
+        auto window = std::make_unique<TBrimwickFrmMain>(arguments, schemasPath);
         window->show();
         if (!arguments.isEmpty() && QFileInfo(arguments.first()).isFile()) {
             const bool validated = QTest::qWaitFor(
@@ -107,7 +114,6 @@ private slots:
                                   "\"Wczytaj plik XML\"")}));
         QVERIFY(!w->ButtonSaveReport->isEnabled());
         QVERIFY(w->MenuItemSaveReport->isEnabled());
-        QCOMPARE(w->SchemasPath, FCommon.path() + "/Fernhale/Brimwick/Schemas/");
         QCOMPARE(w->MenuItemFind->shortcut(), QKeySequence("Ctrl+F"));
         QCOMPARE(w->MenuItemTools->Caption(), QString::fromUtf8("Narzędzia"));
         QCOMPARE(w->MenuItemAbout->Caption(), QString("O programie..."));
@@ -117,8 +123,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString slow = SlowFile(folder);
-        auto w = std::make_unique<TBrimwickFrmMain>();
-        w->SetCommandLine({slow, Samples + "not-well-formed.xml"});
+        auto w = std::make_unique<TBrimwickFrmMain>(
+            QStringList {slow, Samples + "not-well-formed.xml"}, SchemasFolder());
         bool seen = false, onScreen = false, progress = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -289,17 +295,16 @@ private slots:
     void schemasCommandCreatesTheFolderChainAndShowsIt()
     {
         QTemporaryDir root;
-        auto w = Shown({});
-        w->SchemasPath = root.filePath("Public/Fernhale/Brimwick/Schemas/");
+        auto w = Shown({}, root.filePath("Public/Fernhale/Brimwick/Schemas/"));
         TUrlCatcher catcher({"file"});
         w->MenuItemSchemasClick();
-        QVERIFY(QFileInfo(w->SchemasPath).isDir());
-        QCOMPARE(catcher.Opened, QList<QUrl> {QUrl::fromLocalFile(w->SchemasPath)});
+        QVERIFY(QFileInfo(w->SchemasPath()).isDir());
+        QCOMPARE(catcher.Opened, QList<QUrl> {QUrl::fromLocalFile(w->SchemasPath())});
         // A folder that cannot be made: nothing is shown.
         QFile blocker(root.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        w->SchemasPath = root.filePath("file/Schemas/");
+        w = Shown({}, root.filePath("file/Schemas/"));
         w->MenuItemSchemasClick();
         QCOMPARE(catcher.Opened.size(), 1);
     }
@@ -453,6 +458,8 @@ private slots:
     void sourceWindowGoesToEachError()
     {
         auto w = Shown({Samples + "egib-2021-errors.gml"});
+        // The report, laid out off the window's thread, belongs to the window's thread.
+        QCOMPARE(w->Memo1->document()->thread(), w->thread());
         const int second = ReportLineOf(*w, "Numer wiersza: 41");
         QVERIFY(second > 0);
         QVERIFY(!w->ShowSourceAt(ReportLineOf(*w, "Lista błędów: ")));
@@ -482,12 +489,12 @@ private slots:
         QFile sample(Samples + "egib-2021-errors.gml");
         QVERIFY(sample.open(QIODevice::ReadOnly));
         const QByteArray bytes = sample.readAll();
-        QCOMPARE(source->Errors().size(), size_t(2));
-        for (const TReportError &e : source->Errors()) {
+        QCOMPARE(source->Findings().Count(), size_t(2));
+        for (std::size_t i = 0; i < source->Findings().Count(); ++i) {
             qint64 start = 0;
-            for (qint64 line = 1; line < e.line; ++line)
+            for (qint64 line = 1; line < source->Findings().issues[i].line; ++line)
                 start = bytes.indexOf('\n', start) + 1;
-            QCOMPARE(e.lineOffset, start);
+            QCOMPARE(source->Findings().LineOffset(i), start);
         }
         source->close();
     }

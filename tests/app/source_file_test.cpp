@@ -1,5 +1,4 @@
 // The line index and the source file reader against files of every line-break and encoding kind.
-#include "report_errors.h"
 #include "source_file.h"
 #include "test_helpers.h"
 #include "validation_run.h"
@@ -335,41 +334,6 @@ TEST(KnownStart, LinesAroundAStartDeepInAFile)
     // The last line, without a final break.
     const std::string tail = dir.Write("tail.xml", "<a>\n<b/>\n</a>");
     EXPECT_EQ(TextsAround(tail, {3, 9}, 1, 5), (std::vector<std::string> {"<b/>", "</a>"}));
-}
-
-TEST(ReportErrors, MapsEachBlockToItsErrorAndLine)
-{
-    const QStringList report = QString::fromUtf8("Raport z walidacji pliku GML\n"
-                                                 "Lista błędów: \n"
-                                                 "1.\n"
-                                                 "Numer wiersza: 12\n"
-                                                 "Tekst źródłowy: \n"
-                                                 "1.\n" // a source text that looks like a number
-                                                 "Przyczyna błędu: first\n"
-                                                 "\n"
-                                                 "2.\n"
-                                                 "Numer wiersza: 40\n"
-                                                 "Tekst źródłowy: \n"
-                                                 "<b>\n"
-                                                 "Przyczyna błędu: second\n"
-                                                 "continued\n"
-                                                 "\n"
-                                                 "\n"
-                                                 "\n"
-                                                 "Wynik walidacji: NEGATYWNY")
-                                   .split('\n');
-    const std::vector<TReportError> errors = FindReportErrors(
-        report, QStringLiteral("Numer wiersza"), QString::fromUtf8("Przyczyna błędu"));
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].number, 1);
-    EXPECT_EQ(errors[0].line, 12);
-    EXPECT_EQ(errors[0].reason, QString("first"));
-    EXPECT_EQ(errors[1].line, 40);
-    EXPECT_EQ(errors[1].reason, QString("second\ncontinued"));
-    const std::vector<std::pair<int, int>> lineToError
-        = {{0, -1}, {1, -1}, {2, 0}, {5, 0}, {6, 0}, {7, -1}, {8, 1}, {13, 1}, {14, -1}, {17, -1}};
-    for (const auto &[reportLine, error] : lineToError)
-        EXPECT_EQ(ErrorAtReportLine(errors, reportLine), error) << reportLine;
 }
 
 } // namespace

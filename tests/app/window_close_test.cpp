@@ -32,7 +32,7 @@ TEST(MainWindowClose, ClosingDuringAValidationCancelsItAndClosesWhenItHasStopped
         document += "<e a=\"1\">tekst</e>\n";
     const QString file = QString::fromStdString(common.Write("big.xml", document + "</r>"));
 
-    TBrimwickFrmMain window;
+    TBrimwickFrmMain window({}, QString::fromStdString(SchemasPathFor(common.Path())));
     window.show();
     bool validatingAtClose = false;
     bool closeAccepted = true;

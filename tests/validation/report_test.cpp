@@ -63,11 +63,22 @@ TEST(Report, ValidFileLayoutCharacterForCharacter)
 TEST(Report, ErrorListLayoutWithSourceAndReasonAsGiven)
 {
     ValidationResult result;
-    result.issues.push_back(
-        {ValidationIssue::Severity::Error, 12, 5, "", "reason one", "  <a>", {}, -1});
-    result.issues.push_back(
-        {ValidationIssue::Severity::Fatal, 40, 1, "", "two\nlines", "", {}, -1});
-    const std::string report = ComposeReport("plan.xml", BuildFindings(result), result.Valid());
+    const auto issue = [&](ValidationIssue::Severity severity, std::int64_t line,
+                           std::int64_t column, const char *reason, const char *source) {
+        ValidationIssue added;
+        added.severity = severity;
+        added.line = line;
+        added.column = column;
+        added.reason = reason;
+        added.sourceText = source;
+        result.issues.push_back(added);
+    };
+    issue(ValidationIssue::Severity::Error, 12, 5, "reason one", "  <a>");
+    issue(ValidationIssue::Severity::Fatal, 40, 1, "two\nlines", "");
+    std::vector<FindingSpan> spans;
+    std::size_t findingsAt = 0;
+    const std::string report = ComposeReport("plan.xml", BuildFindings(result, &spans),
+        result.Valid(), std::chrono::system_clock::now(), &findingsAt);
     const std::string middle = "Użyty parser XML: MSXML (Microsoft)\r\n"
                                "\r\n"
                                "Znaleziono błędy składniowe.\r\n"
@@ -94,6 +105,15 @@ TEST(Report, ErrorListLayoutWithSourceAndReasonAsGiven)
     EXPECT_TRUE(text::StartsWith(report, "Raport z walidacji pliku XML\r\n")) << report;
     EXPECT_NE(report.find(middle), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - middle.size()), middle);
+    // Each block's place, from its number line to the end of its reason.
+    ASSERT_EQ(spans.size(), 2u);
+    const auto block = [&](const FindingSpan &span) {
+        return report.substr(findingsAt + span.begin, span.end - span.begin);
+    };
+    EXPECT_EQ(block(spans[0]),
+        "1.\r\nNumer wiersza: 12\r\nTekst źródłowy: \r\n  <a>\r\nPrzyczyna błędu: reason one");
+    EXPECT_EQ(block(spans[1]),
+        "2.\r\nNumer wiersza: 40\r\nTekst źródłowy: \r\n\r\nPrzyczyna błędu: two\nlines");
 }
 
 TEST(Report, FailureFormsGiveANegativeVerdict)

@@ -1,0 +1,134 @@
+// The main window's widgets, menus and dialogs, with the names language files address.
+#include "brimwick_main.h"
+
+#include "app_icons.h"
+#include "find_dialog.h"
+#include "progress_panel.h"
+#include "vcl_controls.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+void TBrimwickFrmMain::CreatePanel()
+{
+    auto *central = new QWidget(this);
+    FColumn = new QVBoxLayout(central);
+    FColumn->setContentsMargins(0, 0, 0, 0);
+    FColumn->setSpacing(0);
+
+    Panel2 = new TPanel("Panel2", central);
+    Panel2->setFrameShape(QFrame::NoFrame);
+    Panel2->setFixedHeight(41);
+    ButtonOpenFile = new TSpeedButton("ButtonOpenFile", Panel2);
+    ButtonOpenFile->setGeometry(8, 8, 145, 25);
+    ButtonOpenFile->SetCaption("Wczytaj plik XML");
+    ButtonOpenFile->setIcon(OpenFolderIcon());
+    ButtonOpenFile->setIconSize(QSize(16, 16));
+    ButtonSaveReport = new TSpeedButton("ButtonSaveReport", Panel2);
+    ButtonSaveReport->setGeometry(152, 8, 145, 25);
+    ButtonSaveReport->SetCaption("Zapisz raport");
+    ButtonSaveReport->setIcon(DiskIcon());
+    ButtonSaveReport->setIconSize(QSize(16, 16));
+    ButtonSaveReport->setEnabled(false);
+    FColumn->addWidget(Panel2);
+
+    Memo1 = new TMemo("Memo1", central);
+    Memo1->setReadOnly(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont memoFont("Courier New");
+    memoFont.setStyleHint(QFont::Monospace);
+    memoFont.setPixelSize(14);
+    Memo1->setFont(memoFont);
+    FColumn->addWidget(Memo1, 1);
+    // Progress of a validation: shown only while one runs.
+    FProgressPanel = new TProgressPanel(central);
+    FColumn->addWidget(FProgressPanel);
+    setCentralWidget(central);
+}
+
+void TBrimwickFrmMain::CreateDialogs()
+{
+    OpenDialog1 = new TFileDialog("OpenDialog1", TFileDialog::Kind::Open, this);
+    OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|All files|*.*");
+    SaveDialog1 = new TFileDialog("SaveDialog1", TFileDialog::Kind::Save, this);
+    SaveDialog1->SetDefaultExt("txt");
+    SaveDialog1->SetFilter("TXT|*.txt|All files|*.*");
+    FindDialog1 = new TFindDialog("FindDialog1", this);
+}
+
+void TBrimwickFrmMain::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    auto addMenu = [this, bar](TMenuItem *&item, const char *name, const char *caption) {
+        item = new TMenuItem(name, this);
+        item->SetCaption(caption);
+        item->setMenu(new QMenu(this));
+        bar->addAction(item);
+        return item->menu();
+    };
+    auto addItem = [this](QMenu *menu, TMenuItem *&item, const char *name, const char *caption,
+                       QKeySequence shortcut = {}) {
+        item = new TMenuItem(name, this);
+        item->SetCaption(caption);
+        item->setShortcut(shortcut);
+        menu->addAction(item);
+    };
+    auto addSeparator = [this](QMenu *menu, TMenuItem *&item, const char *name) {
+        item = new TMenuItem(name, this);
+        item->setSeparator(true);
+        menu->addAction(item);
+    };
+    QMenu *file = addMenu(MenuItemFile, "MenuItemFile", "Plik");
+    addItem(file, MenuItemOpenFile, "MenuItemOpenFile", "Wczytaj plik XML...");
+    addItem(file, MenuItemSaveReport, "MenuItemSaveReport", "Zapisz raport...");
+    addSeparator(file, N1, "N1");
+    addItem(file, MenuItemClose, "MenuItemClose", "Zamknij");
+    QMenu *edit = addMenu(MenuItemEdit, "MenuItemEdit", "Edycja");
+    addItem(edit, MenuItemCopy, "MenuItemCopy", "Kopiuj", QKeySequence(Qt::CTRL | Qt::Key_C));
+    addItem(edit, MenuItemSelectAll, "MenuItemSelectAll", "Zaznacz wszystko",
+        QKeySequence(Qt::CTRL | Qt::Key_A));
+    addSeparator(edit, N4, "N4");
+    addItem(edit, MenuItemFind, "MenuItemFind", "Znajdź...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    QMenu *tools = addMenu(MenuItemTools, "MenuItemTools", "Narzędzia");
+    addItem(tools, MenuItemSchemas, "MenuItemSchemas", "Schematy XSD...");
+    QMenu *help = addMenu(MenuItemHelp, "MenuItemHelp", "Pomoc");
+    addItem(help, MenuItemCheckForUpdates, "MenuItemCheckForUpdates", "Sprawdź aktualizacje...");
+    addItem(help, MenuItemAbout, "MenuItemAbout", "O programie...");
+}
+
+void TBrimwickFrmMain::CreateConnections()
+{
+    connect(ButtonOpenFile, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonOpenFileClick);
+    connect(MenuItemOpenFile, &QAction::triggered, this, &TBrimwickFrmMain::ButtonOpenFileClick);
+    connect(
+        ButtonSaveReport, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonSaveReportClick);
+    connect(
+        MenuItemSaveReport, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSaveReportClick);
+    connect(MenuItemClose, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCloseClick);
+    connect(MenuItemCopy, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCopyClick);
+    connect(
+        MenuItemSelectAll, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSelectAllClick);
+    connect(MenuItemFind, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemFindClick);
+    connect(FindDialog1, &TFindDialog::Find, this, &TBrimwickFrmMain::FindDialog1Find);
+    connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
+    connect(MenuItemCheckForUpdates, &QAction::triggered, this,
+        &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
+    connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
+    connect(FProgressPanel, &TProgressPanel::CancelRequested, this,
+        &TBrimwickFrmMain::CancelValidation);
+    // A double click or Enter on an error of the report opens the source window there.
+    Memo1->viewport()->installEventFilter(this);
+    Memo1->installEventFilter(this);
+}
+
+void TBrimwickFrmMain::UpdateMinimumSize()
+{
+    // The menu bar and both buttons stay whole, with a few lines of the report below.
+    const int width
+        = std::max(menuBar()->sizeHint().width(), ButtonSaveReport->geometry().right() + 8);
+    setMinimumSize(width, menuBar()->sizeHint().height() + Panel2->height() + 120);
+}

@@ -1,0 +1,41 @@
+// The findings of the report on screen: the run's issues and the lines of the report view
+// that hold each one's block.
+#pragma once
+
+#include "report.h"
+#include "validator.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// 0-based lines of the report view from a finding's number line to the end of its reason.
+struct TReportLines
+{
+    int first = 0;
+    int last = 0;
+    bool operator==(const TReportLines &) const = default;
+};
+
+struct TReportFindings
+{
+    std::vector<ValidationIssue> issues; // in the report's order
+    std::vector<TReportLines> lines; // of each issue's block, in the same order
+    std::string document; // name under which the parser saw the validated file
+
+    std::size_t Count() const { return issues.size(); }
+    // Whether the issue's line counts in another file than the validated one (a schema).
+    bool InOtherFile(std::size_t index) const;
+    // File offset where the issue's line begins in the validated file; -1 when not known or
+    // when the line counts in another file.
+    std::int64_t LineOffset(std::size_t index) const;
+};
+
+// The lines of the report view that each span of the report covers. The view breaks a line
+// at CR LF, LF, CR, U+2029 and the two frame marks U+FDD0 and U+FDD1, as a text document
+// reads plain text; spans come in ascending order.
+std::vector<TReportLines> ReportViewLines(
+    const std::string &report, const std::vector<FindingSpan> &spans);
+
+// Index of the finding whose block holds the report line, or -1.
+int FindingAtReportLine(const TReportFindings &findings, int reportLine);
