@@ -7,6 +7,7 @@
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
@@ -62,15 +63,40 @@ private:
     const xc::SAX2XMLReaderImpl &FReader;
 };
 
+// Tells whether the root element is xs:schema, and stops.
+class SchemaRootScanner : public xc::DefaultHandler
+{
+public:
+    void startElement(const XMLCh *const uri, const XMLCh *const localName, const XMLCh *const,
+        const xc::Attributes &) override
+    {
+        FSchema = xc::XMLString::equals(uri, xc::SchemaSymbols::fgURI_SCHEMAFORSCHEMA)
+            && xc::XMLString::equals(localName, xc::SchemaSymbols::fgELT_SCHEMA);
+        throw StopScan {};
+    }
+    void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
+    bool Schema() const { return FSchema; }
+
+private:
+    bool FSchema = false;
+};
+
+// A reader that reads no more than the document's start: no validation, no document type
+// or entity read from elsewhere.
+void ReadOnlyTheStart(xc::SAX2XMLReaderImpl &reader)
+{
+    reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
+    reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+    reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+    reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+}
+
 RootSchemaLocations Scan(xc::InputSource &source)
 {
     RootSchemaLocations found;
     try {
         xc::SAX2XMLReaderImpl reader;
-        reader.setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
-        reader.setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
-        reader.setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
-        reader.setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        ReadOnlyTheStart(reader);
         reader.setFeature(xc::XMLUni::fgXercesCalculateSrcOfs, true);
         RootScanner scanner(found, reader);
         reader.setContentHandler(&scanner);
@@ -96,4 +122,21 @@ RootSchemaLocations ScanRoot(int fd, const std::string &systemId)
 {
     FileInputSource source(fd, systemId);
     return Scan(source);
+}
+
+bool IsSchemaDocument(const std::string &path)
+{
+    SchemaRootScanner scanner;
+    try {
+        xc::SAX2XMLReaderImpl reader;
+        ReadOnlyTheStart(reader);
+        reader.setContentHandler(&scanner);
+        reader.setErrorHandler(&scanner);
+        FileInputSource source(path, path, nullptr, true);
+        reader.parse(source);
+    } catch (const StopScan &) {
+    } catch (...) {
+        return false;
+    }
+    return scanner.Schema();
 }

@@ -24,3 +24,7 @@ struct RootSchemaLocations
 RootSchemaLocations ScanRoot(const std::string &fileName, const std::string &systemId);
 // The same for the regular file open as fd, read at its offsets from the start.
 RootSchemaLocations ScanRoot(int fd, const std::string &systemId);
+
+// Whether the regular file at path is a schema document: its root element is xs:schema in the
+// XML Schema namespace.
+bool IsSchemaDocument(const std::string &path);

@@ -59,6 +59,9 @@ xc::InputSource *SchemaResolver::resolveEntity(xc::XMLResourceIdentifier *identi
         return Remote(where.location);
     if (where.location.empty())
         return nullptr;
+    // An external entity other than those the document declares: its document type.
+    if (identifier->getResourceIdentifierType() == xc::XMLResourceIdentifier::ExternalEntity)
+        FDocumentTypes.push_back(where.location);
     return Local(where.location);
 }
 

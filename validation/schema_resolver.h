@@ -60,6 +60,8 @@ public:
     void DropRepeatedFetchFailures(std::vector<ValidationIssue> &issues) const;
     // Every local file handed to the parser so far.
     const std::vector<std::string> &LocalFiles() const { return FLocalFiles; }
+    // The local files among them that the parser read as the document type the document names.
+    const std::vector<std::string> &DocumentTypes() const { return FDocumentTypes; }
     // The schema most recently asked for by a schema location of the document, as resolved;
     // empty before any.
     const std::string &LastSchema() const { return FLastSchema; }
@@ -76,6 +78,7 @@ private:
     std::map<std::string, std::unique_ptr<std::string>> FBodies; // fetched, by address
     std::map<std::string, std::string> FFetchFailures; // address, reason
     std::vector<std::string> FLocalFiles;
+    std::vector<std::string> FDocumentTypes;
     std::vector<std::string> FUnavailable; // schemas whose reason is already an issue
     std::map<std::string, std::string> FExternalEntities; // system identifier, first name
     std::string FLastSchema;

@@ -26,11 +26,13 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
@@ -47,12 +49,66 @@ void NameOtherFiles(std::vector<ValidationIssue> &issues, const std::string &doc
     }
 }
 
+bool Contains(const std::vector<std::string> &list, const std::string &item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A schema location may name any local file (a configuration holding a password): of a file
+// other than the document, neither lines nor the parser's words on them reach the report unless
+// it is a schema document or the document type the document names. The findings in any other
+// readable file become one, in the place of the first, that says it is not a schema.
+void HideFilesThatAreNoSchema(std::vector<ValidationIssue> &issues,
+    const std::string &documentSystemId, const std::vector<std::string> &documentTypes)
+{
+    std::map<std::string, bool> shown; // by path
+    std::map<std::string, std::size_t> replaced; // path, its finding in kept
+    std::vector<ValidationIssue> kept;
+    kept.reserve(issues.size());
+    for (ValidationIssue &issue : issues) {
+        const std::string path = issue.systemId.empty() || issue.systemId == documentSystemId
+            ? std::string()
+            : LocalPathOfAddress(issue.systemId);
+        if (path.empty() || path.front() != '/') {
+            kept.push_back(std::move(issue));
+            continue;
+        }
+        auto [known, fresh] = shown.try_emplace(path, true);
+        if (fresh) {
+            struct stat st
+            {
+            };
+            const bool readable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                && ::access(path.c_str(), R_OK) == 0;
+            known->second = !readable || Contains(documentTypes, path) || IsSchemaDocument(path);
+        }
+        if (known->second) {
+            kept.push_back(std::move(issue));
+            continue;
+        }
+        const auto [at, first] = replaced.try_emplace(path, kept.size());
+        if (first) {
+            ValidationIssue notSchema;
+            notSchema.severity = issue.severity;
+            notSchema.systemId = issue.systemId;
+            notSchema.reason
+                = text::Format(TranslateMsg("msgNotASchema", "Plik '%s' nie jest schematem XML."),
+                    {issue.systemId});
+            kept.push_back(std::move(notSchema));
+        } else {
+            ValidationIssue &notSchema = kept[at->second];
+            notSchema.severity = std::max(notSchema.severity, issue.severity);
+        }
+    }
+    issues = std::move(kept);
+}
+
 // Fills in the source text of every issue that names a line of a readable local file, unless
-// its line was found already (by the parts of a file validated in parts). Of a
-// file other than the document only an XML document shows its lines: a schema location or an
-// entity may name any file, which must not find its way into a report.
+// its line was found already (by the parts of a file validated in parts). Of a file other than
+// the document, a schema or the document type it names, only an XML document shows its lines.
 void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fileName,
-    int documentFd, const std::string &documentSystemId, const std::atomic<bool> *cancel)
+    int documentFd, const std::string &documentSystemId,
+    const std::vector<std::string> &documentTypes, const std::atomic<bool> *cancel)
 {
     std::map<std::string, std::vector<SourceLineRequest>> byFile;
     std::map<std::string, std::vector<std::size_t>> owners;
@@ -70,7 +126,7 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
     for (auto &[path, requests] : byFile) {
         SourceLineOptions lineOptions;
         lineOptions.cancel = cancel;
-        lineOptions.onlyXml = path != fileName;
+        lineOptions.onlyXml = path != fileName && !Contains(documentTypes, path);
         if (path == fileName && documentFd >= 0)
             FetchSourceLines(documentFd, requests, lineOptions);
         else
@@ -177,6 +233,7 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             stampBefore = FileStamp::Of(document.Get());
     }
     const int fd = stampBefore ? document.Get() : -1;
+    std::vector<std::string> documentTypes; // the files read as the document's type
     if (options.afterOpen)
         options.afterOpen();
     try {
@@ -200,8 +257,10 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
                         fileName, systemId, &options, false, &watch);
                 const ParseEnd end = Parse(
                     *source, &watch, systemId, options, root, always, pool, resolver, result);
-                if (end == ParseEnd::Done)
+                if (end == ParseEnd::Done) {
+                    documentTypes = resolver.DocumentTypes();
                     break;
+                }
                 result.issues.clear();
                 pool.reset();
                 if (end == ParseEnd::WhereGrammarsTurnUp)
@@ -217,9 +276,10 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         result.issues.clear();
         return result;
     }
+    HideFilesThatAreNoSchema(result.issues, systemId, documentTypes);
     NameOtherFiles(result.issues, systemId);
     try {
-        FillSourceTexts(result.issues, fileName, fd, systemId, options.cancel);
+        FillSourceTexts(result.issues, fileName, fd, systemId, documentTypes, options.cancel);
     } catch (...) {
         // The findings stand without the source texts that could not be read.
     }

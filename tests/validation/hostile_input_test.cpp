@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -115,26 +117,59 @@ TEST(HostileInput, ExternalEntitiesAreNotReadAndTheirUseIsAFinding)
     }
 }
 
-TEST(HostileInput, SourceTextOfAnotherFileIsShownOnlyForAnXmlDocument)
+// A schema location may name any local file: of a file other than the document only a schema
+// document, or the document type the document names, shows its lines; of any other file, nothing
+// but one finding that it is not a schema reaches the report.
+TEST(HostileInput, OnlyASchemaOrTheDocumentTypeShowsItsLines)
 {
     TempDir dir;
-    // A schema location naming a text file: the parser's complaint about it stands, its
-    // first line does not.
-    dir.Write("notes.txt", "secret words\n");
-    const ValidationResult text
-        = ValidateFile(dir.Write("a.xml", NoNamespaceDocument("notes.txt")), {});
-    EXPECT_FALSE(text.Valid());
-    EXPECT_EQ(IssueLines(text).find("secret words"), std::string::npos) << IssueLines(text);
-
-    // A broken schema shows its own line.
-    dir.Write("broken.xsd",
-        "\xEF\xBB\xBF <xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
-        "<xs:element name=\"root\" type=\"nothing\"/>\n</xs:schema>\n");
-    const ValidationResult broken
-        = ValidateFile(dir.Write("b.xml", NoNamespaceDocument("broken.xsd")), {});
-    EXPECT_NE(IssueLines(broken).find("[<xs:element name=\"root\" type=\"nothing\"/>]"),
-        std::string::npos)
-        << IssueLines(broken);
+    const std::string dtd = dir.Write(
+        "root.dtd", "<!ELEMENT root (a)>\n<!ELEMENT a EMPTY>\n<!ATTLIST a x CDATA #WRONG>\n");
+    struct Case
+    {
+        const char *name;
+        std::string file; // named by the document's schema location
+        std::string bytes;
+        std::string shown; // a source text that must show; empty when the file is no schema
+    };
+    const Case cases[] = {
+        {"text file", "notes.txt", "secret words\n", ""},
+        {"configuration", "config.xml",
+            "<?xml version=\"1.0\"?>\n<config>\n  <password>secret words</password>\n</config>\n",
+            ""},
+        {"configuration not well formed", "bad.xml",
+            "<config>\n  <password>secret words</pass>\n</config>\n", ""},
+        {"schema of another namespace's name", "other.xsd",
+            "<schema xmlns=\"urn:not-xsd\">\n<element>secret words</element>\n</schema>\n", ""},
+        {"broken schema", "broken.xsd",
+            "\xEF\xBB\xBF <xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+            "<xs:element name=\"root\" type=\"nothing\"/>\n</xs:schema>\n",
+            "<xs:element name=\"root\" type=\"nothing\"/>"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = dir.Write(c.file, c.bytes);
+        const ValidationResult result
+            = ValidateFile(dir.Write("doc.xml", NoNamespaceDocument(c.file)), {});
+        const std::string all = IssueLines(result);
+        EXPECT_FALSE(result.Valid()) << c.name;
+        if (!c.shown.empty()) {
+            EXPECT_NE(all.find("[" + c.shown + "]"), std::string::npos) << c.name << "\n" << all;
+            continue;
+        }
+        EXPECT_EQ(all.find("secret"), std::string::npos) << c.name << "\n" << all;
+        EXPECT_EQ(all.find("password"), std::string::npos) << c.name << "\n" << all;
+        const auto inFile = std::count_if(result.issues.begin(), result.issues.end(),
+            [&](const ValidationIssue &issue) { return issue.systemId == path; });
+        EXPECT_EQ(inFile, 1) << c.name << "\n" << all;
+        EXPECT_NE(all.find("0: Plik '" + path + "' nie jest schematem XML. []"), std::string::npos)
+            << c.name << "\n"
+            << all;
+    }
+    // The document type the document names shows its lines.
+    const ValidationResult typed = ValidateFile(
+        dir.Write("typed.xml", "<!DOCTYPE root SYSTEM \"root.dtd\">\n<root><a/></root>\n"), {});
+    EXPECT_NE(IssueLines(typed).find("[<!ATTLIST a x CDATA #WRONG>]"), std::string::npos)
+        << IssueLines(typed);
 }
 
 TEST(HostileInput, CancelBeforeTheStartReadsNothing)
