@@ -1,6 +1,7 @@
 // Validates one document: reader set-up, the parse, and the issues' places and source texts.
 #include "validator.h"
 
+#include "document_limits.h"
 #include "document_parse.h"
 #include "file_descriptor.h"
 #include "file_source.h"
@@ -169,6 +170,7 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     reader->setContentHandler(&collector);
     reader->setXMLEntityResolver(&resolver);
     reader->setDeclarationHandler(&resolver);
+    const DocumentLimits limits(*reader, collector);
     const RootHandoff handoff(*reader);
     if (always)
         collector.StopIfRootSchemasFail();
@@ -193,12 +195,30 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
         fatal(U8(e.getMessage()));
     } catch (const xc::SAXException &e) {
         fatal(U8(e.getMessage()));
+    } catch (const ElementDepthPassed &passed) {
+        ValidationIssue issue = passed.at;
+        issue.reason = text::Format(TranslateMsg("msgElementDepthPassed",
+                                        "Elementy są zagnieżdżone na więcej niż %s poziomach; "
+                                        "dalszej części pliku nie sprawdzono."),
+            {std::to_string(MaxElementDepth)});
+        result.issues.push_back(std::move(issue));
     } catch (const xc::OutOfMemoryException &) {
-        std::string schema = resolver.LastSchema();
-        if (schema.empty())
-            schema = !root.pairs.empty() ? root.pairs.front().second : root.noNamespace;
-        fatal("the content model of the schema '" + schema + "' needs more memory than allowed ("
-            + MemorySizeText(memory.Limit()) + ")");
+        // Entity references whose text takes a good part of the allowance are what took it
+        // (a small entity used a great many times, or a large one used often).
+        if (limits.ExpandedBytes() >= memory.Limit() / 4) {
+            fatal(text::Format(TranslateMsg("msgEntityExpansionMemory",
+                                   "Tekst, do którego rozwijają się odwołania do encji (najwięcej "
+                                   "encja '%s', użyta %s razy), wymaga więcej pamięci, niż "
+                                   "dozwolono (%s)."),
+                {limits.LargestEntity(), std::to_string(limits.LargestEntityUses()),
+                    MemorySizeText(memory.Limit())}));
+        } else {
+            std::string schema = resolver.LastSchema();
+            if (schema.empty())
+                schema = !root.pairs.empty() ? root.pairs.front().second : root.noNamespace;
+            fatal("the content model of the schema '" + schema
+                + "' needs more memory than allowed (" + MemorySizeText(memory.Limit()) + ")");
+        }
     }
     resolver.DropRepeatedFetchFailures(result.issues);
     if (afterParse)

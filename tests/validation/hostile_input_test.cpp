@@ -1,5 +1,8 @@
+#include "document_limits.h"
 #include "issue_lines.h"
+#include "sample_collection.h"
 #include "test_helpers.h"
+#include "text.h"
 #include "validator.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,79 @@ TEST(HostileInput, ContentModelPastTheMemoryLimitIsAFindingNamingTheSchema)
     const ValidationResult next
         = ValidateFile(dir.Write("next.xml", NoNamespaceDocument("small.xsd")), options);
     EXPECT_TRUE(next.Valid()) << IssueLines(next);
+}
+
+// Memory taken by the text of entity references is blamed on them, not on a schema.
+TEST(HostileInput, EntityExpansionPastTheMemoryLimitIsAFindingNamingTheEntity)
+{
+    TempDir dir;
+    const std::string schema = dir.Write("text.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"root\" type=\"xs:string\"/></xs:schema>");
+    std::string uses;
+    for (int i = 0; i < 200; ++i)
+        uses += "&big;";
+    const std::string doc = dir.Write("doc.xml",
+        "<!DOCTYPE root [<!ENTITY small \"x\"><!ENTITY big \"" + std::string(1 << 20, 'x')
+            + "\">]>\n<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"text.xsd\">&small;"
+            + uses + "</root>\n");
+    ValidationOptions options;
+    options.parserMemoryLimit = 64u << 20;
+    const ValidationResult result = ValidateFile(doc, options);
+    ASSERT_EQ(result.status, ValidationStatus::Completed);
+    ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+    const std::string &reason = result.issues[0].reason;
+    EXPECT_NE(reason.find("encja 'big', użyta "), std::string::npos) << reason;
+    EXPECT_NE(reason.find("(64 MB)"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find(schema), std::string::npos) << reason;
+}
+
+// Elements nested past the depth limit end the validation with a finding at the start tag that
+// passes it, on one thread and in parts, long before the parser's time would run away with the
+// depth (a million levels took minutes).
+TEST(HostileInput, NestingPastTheDepthLimitIsAFindingAtItsLine)
+{
+    const Sample sample;
+    const auto nested = [](std::uint64_t depth) {
+        std::string opens;
+        std::string closes;
+        for (std::uint64_t i = 0; i < depth; ++i) {
+            opens += "<d>\n";
+            closes += "</d>\n";
+        }
+        return opens + closes;
+    };
+    const std::string reason = "Elementy są zagnieżdżone na więcej niż 10000 poziomach; dalszej "
+                               "części pliku nie sprawdzono.";
+    TempDir dir;
+    // A root naming no schema, and its nested elements, one a line.
+    for (const std::uint64_t levels : {MaxElementDepth - 1, MaxElementDepth, 1000000ul}) {
+        const ValidationResult result
+            = ValidateFile(dir.Write("deep.xml", "<root>\n" + nested(levels) + "</root>\n"), {});
+        const bool passed = levels + 1 > MaxElementDepth;
+        ASSERT_EQ(result.issues.empty(), !passed) << levels << IssueLines(result);
+        if (passed) {
+            ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+            EXPECT_EQ(result.issues[0].reason, reason);
+            EXPECT_EQ(result.issues[0].line, static_cast<std::int64_t>(MaxElementDepth) + 1);
+            EXPECT_EQ(result.issues[0].severity, ValidationIssue::Severity::Fatal);
+        }
+    }
+    // Deep inside the fourth member of a collection validated in parts: the same findings.
+    const std::string path = dir.Write("deep.gml", sample.Collection(6, [&](int i, std::string &m) {
+        if (i == 3)
+            m = text::ReplaceAll(m, "<egb:idIIP>", nested(MaxElementDepth) + "<egb:idIIP>");
+    }));
+    ValidationOptions options;
+    options.schemasPath = BRIMWICK_TEST_SCHEMAS;
+    options.documentSystemId = options.schemasPath + "MapaZas2021/deep.gml";
+    const ValidationResult one = ValidateFile(path, options);
+    ASSERT_FALSE(one.issues.empty());
+    EXPECT_EQ(one.issues.back().reason, reason);
+    options.threads = 3;
+    options.partBytes = 1;
+    EXPECT_EQ(IssueLines(ValidateFile(path, options)), IssueLines(one));
 }
 
 TEST(HostileInput, SchemaLocationsThatAreNotRegularFilesAreNeverOpened)

@@ -1,0 +1,70 @@
+// Watches how deep a document's elements nest and how much text its entities expand to.
+#pragma once
+
+#include "issue_collector.h"
+
+#include <xercesc/framework/XMLDocumentHandler.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+
+#include <cstdint>
+#include <string>
+
+// Deepest nesting of elements validated: no real document comes near it, and the parser's
+// time grows with the square of the depth.
+inline constexpr std::uint64_t MaxElementDepth = 10000;
+
+// Thrown through the parser at the start tag that nests past MaxElementDepth, placed there.
+struct ElementDepthPassed
+{
+    ValidationIssue at;
+};
+
+// Installed on a reader for one parse: throws ElementDepthPassed at the start tag one level
+// deeper than MaxElementDepth, and keeps count of the text that entity references expand to,
+// so that memory they take is blamed on them.
+class DocumentLimits : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+{
+public:
+    // Install it before any handler that takes itself off the reader during a parse (which
+    // would make the reader skip the next handler's call once).
+    DocumentLimits(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &reader, const IssueCollector &place);
+    ~DocumentLimits() override;
+    DocumentLimits(const DocumentLimits &) = delete;
+    DocumentLimits &operator=(const DocumentLimits &) = delete;
+
+    // Bytes (as the parser holds them) of the text that entity references have expanded to.
+    std::uint64_t ExpandedBytes() const { return FExpandedBytes; }
+    // The entity whose references expanded to the most text, and how often it was used.
+    const std::string &LargestEntity() const { return FLargestEntity; }
+    std::uint64_t LargestEntityUses() const { return FLargestEntityUses; }
+
+    void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl &, const unsigned int,
+        const XMLCh *const,
+        const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr> &, const XMLSize_t,
+        const bool isEmpty, const bool) override;
+    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl &, const unsigned int, const bool,
+        const XMLCh *const) override;
+    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &entity) override;
+
+    void docCharacters(const XMLCh *const, const XMLSize_t, const bool) override { }
+    void docComment(const XMLCh *const) override { }
+    void docPI(const XMLCh *const, const XMLCh *const) override { }
+    void endDocument() override { }
+    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &) override { }
+    void ignorableWhitespace(const XMLCh *const, const XMLSize_t, const bool) override { }
+    void resetDocument() override { }
+    void startDocument() override { }
+    void XMLDecl(
+        const XMLCh *const, const XMLCh *const, const XMLCh *const, const XMLCh *const) override
+    {
+    }
+
+private:
+    XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &FReader;
+    const IssueCollector &FPlace;
+    std::uint64_t FDepth = 0;
+    std::uint64_t FExpandedBytes = 0;
+    const XERCES_CPP_NAMESPACE::XMLEntityDecl *FLargest = nullptr;
+    std::string FLargestEntity;
+    std::uint64_t FLargestEntityUses = 0;
+};
