@@ -6,6 +6,8 @@
 #include "ad_inet_tools.h"
 #include "app_identity.h"
 #include "background_run.h"
+#include "error_list.h"
+#include "error_list_export.h"
 #include "file_path.h"
 #include "find_dialog.h"
 #include "lang.h"
@@ -27,17 +29,22 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <limits>
 
 TBrimwickFrmMain::TBrimwickFrmMain(
     const QStringList &arguments, const QString &schemasPath, QWidget *parent)
@@ -139,12 +146,14 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     Memo1->repaint();
     FFindings.reset();
     FReportPath.clear();
+    SetErrorListShown(false);
     if (FSourceWindow)
         FSourceWindow->close();
     const TFileStamp stamp = StampOf(plan.path);
 
     ValidationProgress progress;
     FRun = &progress;
+    const auto started = std::chrono::steady_clock::now();
     FProgressPanel->Start(static_cast<std::int64_t>(plan.totalBytes), &progress.bytesRead, true);
     TViewRun run;
     std::exception_ptr error;
@@ -168,6 +177,18 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FReportPath = Path;
     FReportStamp = stamp;
     FFindings = std::move(run.findings);
+    FRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    SetErrorListShown(FFindings->Count() > 0);
+}
+
+void TBrimwickFrmMain::SetErrorListShown(bool shown)
+{
+    ErrorList1->SetFindings(shown ? FFindings : nullptr);
+    ErrorList1->setVisible(shown);
+    MenuItemSaveErrorList->setEnabled(shown && !FBusy);
+    for (TMenuItem *command :
+        {MenuItemNextError, MenuItemPreviousError, MenuItemGoToError, MenuItemGoToLine})
+        command->setEnabled(shown);
 }
 
 bool TBrimwickFrmMain::ShowSourceAt(int reportLine)
@@ -175,13 +196,140 @@ bool TBrimwickFrmMain::ShowSourceAt(int reportLine)
     const int finding = FFindings ? FindingAtReportLine(*FFindings, reportLine) : -1;
     if (finding < 0 || FReportPath.isEmpty())
         return false;
-    if (!FSourceWindow)
+    ErrorList1->SelectFinding(finding, true);
+    OpenSourceAt(finding);
+    return true;
+}
+
+void TBrimwickFrmMain::OpenSourceAt(int finding)
+{
+    if (!FFindings || FReportPath.isEmpty() || finding < 0
+        || static_cast<std::size_t>(finding) >= FFindings->Count())
+        return;
+    if (!FSourceWindow) {
         FSourceWindow = new TSourceWindow(this);
+        // The source window steps through the list's order and tells where it went.
+        FSourceWindow->SetStepper([this](int from, int delta) -> std::optional<int> {
+            if (!ErrorList1->isVisible() || ErrorList1->Model().ShownCount() == 0)
+                return std::nullopt;
+            return ErrorList1->Model().Neighbour(from, delta);
+        });
+        connect(FSourceWindow, &TSourceWindow::FindingShown, this, [this](int shown) {
+            ErrorList1->SelectFinding(shown, true);
+            ShowReportBlock(shown);
+        });
+    }
     FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
     FSourceWindow->show();
     FSourceWindow->raise();
     FSourceWindow->activateWindow();
-    return true;
+}
+
+void TBrimwickFrmMain::GoToFinding(int finding)
+{
+    if (!FFindings || finding < 0 || static_cast<std::size_t>(finding) >= FFindings->Count())
+        return;
+    ShowReportBlock(finding);
+    if (FSourceWindow && FSourceWindow->isVisible())
+        FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
+}
+
+void TBrimwickFrmMain::ShowReportBlock(int finding)
+{
+    const TReportLines lines = FFindings->lines[static_cast<std::size_t>(finding)];
+    const QTextBlock first = Memo1->document()->findBlockByNumber(lines.first);
+    const QTextBlock last = Memo1->document()->findBlockByNumber(lines.last);
+    if (!first.isValid() || !last.isValid())
+        return;
+    // From the end of the text back up, the block comes to stand at the top of the view.
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    QTextCursor cursor(Memo1->document());
+    cursor.setPosition(last.position() + last.length() - 1);
+    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+    Memo1->ensureCursorVisible();
+}
+
+int TBrimwickFrmMain::FindingNearLine(std::int64_t line) const
+{
+    if (!FFindings)
+        return -1;
+    int best = -1, before = -1;
+    for (std::size_t i = 0; i < FFindings->Count(); ++i) {
+        if (FFindings->InOtherFile(i))
+            continue;
+        const std::int64_t at = FFindings->issues[i].line;
+        const auto index = static_cast<int>(i);
+        if (at >= line && (best < 0 || at < FFindings->issues[static_cast<std::size_t>(best)].line))
+            best = index;
+        if (at < line
+            && (before < 0 || at > FFindings->issues[static_cast<std::size_t>(before)].line))
+            before = index;
+    }
+    return best >= 0 ? best : before;
+}
+
+void TBrimwickFrmMain::MenuItemNextErrorClick()
+{
+    ErrorList1->Step(1);
+}
+
+void TBrimwickFrmMain::MenuItemPreviousErrorClick()
+{
+    ErrorList1->Step(-1);
+}
+
+void TBrimwickFrmMain::MenuItemGoToErrorClick()
+{
+    if (!FFindings || FFindings->Count() == 0)
+        return;
+    bool ok = false;
+    const int current = std::max(ErrorList1->CurrentFinding(), 0) + 1;
+    const int number
+        = QInputDialog::getInt(this, TranslateMsgQ("msgGoToErrorTitle", "Przejdź do błędu"),
+            TranslateMsgQ("msgGoToErrorNumber", "Numer błędu:"), current, 1,
+            static_cast<int>(FFindings->Count()), 1, &ok);
+    if (ok)
+        ErrorList1->SelectFinding(number - 1);
+}
+
+void TBrimwickFrmMain::MenuItemGoToLineClick()
+{
+    if (!FFindings || FFindings->Count() == 0)
+        return;
+    bool ok = false;
+    const int line
+        = QInputDialog::getInt(this, TranslateMsgQ("msgGoToLineTitle", "Przejdź do wiersza"),
+            TranslateMsgQ("msgGoToLineNumber", "Numer wiersza pliku:"), 1, 1,
+            std::numeric_limits<int>::max(), 1, &ok);
+    const int finding = ok ? FindingNearLine(line) : -1;
+    if (finding >= 0)
+        ErrorList1->SelectFinding(finding);
+}
+
+void TBrimwickFrmMain::MenuItemSaveErrorListClick()
+{
+    if (!FFindings || FFindings->Count() == 0)
+        return;
+    ErrorList1->ApplyFilter();
+    SaveDialog2->SetInitialDir(ProposedReportFolder(FRecentPath));
+    SaveDialog2->SetFileName(QFileInfo(FRecentPath).fileName()
+        + TranslateMsgQ("msgErrorListFileSuffix", "-bledy") + ".csv");
+    if (!SaveDialog2->Execute())
+        return;
+    const QString name = SaveDialog2->FileName();
+    const QByteArray bytes = name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
+        ? ErrorListJson(
+            ErrorList1->Model(), FRecentPath.toStdString(), FSchemasPath.toStdString(), FRunSeconds)
+        : ErrorListCsv(ErrorList1->Model());
+    QString error;
+    if (!WriteErrorListFile(name, bytes, error)) {
+        MessageDlg(this,
+            QString::fromStdString(text::Format(
+                TranslateMsg("msgErrorListNotSaved", "Nie udało się zapisać pliku %s: %s"),
+                {name.toStdString(), error.toStdString()})),
+            TMsgDlgType::mtError, mbOK);
+    }
 }
 
 bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -223,6 +371,7 @@ void TBrimwickFrmMain::SetCommandsEnabled(bool enabled)
     for (TMenuItem *command : {MenuItemOpenFile, MenuItemSaveReport, MenuItemFind, MenuItemSchemas,
              MenuItemCheckForUpdates, MenuItemAbout})
         command->setEnabled(enabled);
+    MenuItemSaveErrorList->setEnabled(enabled && FFindings && FFindings->Count() > 0);
     ButtonOpenFile->setEnabled(enabled);
     ButtonSaveReport->setEnabled(enabled && FSaveAllowed);
     if (!enabled)

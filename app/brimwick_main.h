@@ -8,7 +8,11 @@
 // the window cannot take are disabled. The run hands back the report laid out for Memo1 and
 // its findings as data (report_findings.h), with the lines of the report that hold each one.
 // Save, copy, select all and find work on Memo1's text; a double click or Enter on an
-// error of the report opens the source window at that finding. The widgets are built in
+// error of the report opens the source window at that finding. Below the report, ErrorList1
+// shows the same findings as a table (error_list.h); the window keeps the list, the report
+// and the source window at one finding: selecting it in one moves the others there, and F8
+// and Shift+F8 step through the list's order from either window. ViewSplitter holds the
+// report and the list and takes further views beside them. The widgets are built in
 // main_window_build.cpp. The Help menu starts the update check (its downloads off the
 // user-interface thread) and the about box.
 
@@ -23,8 +27,10 @@
 #include <functional>
 #include <memory>
 
+class QSplitter;
 class QTranslator;
 class QVBoxLayout;
+class TErrorList;
 class TFindDialog;
 class TProgressPanel;
 class TSourceWindow;
@@ -70,12 +76,15 @@ public:
     TSpeedButton *ButtonOpenFile;
     TSpeedButton *ButtonSaveReport;
     TMemo *Memo1;
+    TErrorList *ErrorList1;
     TFileDialog *OpenDialog1;
     TFileDialog *SaveDialog1;
+    TFileDialog *SaveDialog2; // the error list
     TFindDialog *FindDialog1;
     TMenuItem *MenuItemFile;
     TMenuItem *MenuItemOpenFile;
     TMenuItem *MenuItemSaveReport;
+    TMenuItem *MenuItemSaveErrorList;
     TMenuItem *N1;
     TMenuItem *MenuItemClose;
     TMenuItem *MenuItemEdit;
@@ -83,6 +92,11 @@ public:
     TMenuItem *MenuItemSelectAll;
     TMenuItem *N4;
     TMenuItem *MenuItemFind;
+    TMenuItem *N5;
+    TMenuItem *MenuItemNextError;
+    TMenuItem *MenuItemPreviousError;
+    TMenuItem *MenuItemGoToError;
+    TMenuItem *MenuItemGoToLine;
     TMenuItem *MenuItemTools;
     TMenuItem *MenuItemSchemas;
     TMenuItem *MenuItemHelp;
@@ -98,6 +112,11 @@ public slots:
     void MenuItemSelectAllClick();
     void MenuItemFindClick();
     void FindDialog1Find();
+    void MenuItemSaveErrorListClick();
+    void MenuItemNextErrorClick();
+    void MenuItemPreviousErrorClick();
+    void MenuItemGoToErrorClick();
+    void MenuItemGoToLineClick();
     void MenuItemSchemasClick();
     void MenuItemCheckForUpdatesClick();
     void MenuItemAboutClick();
@@ -105,6 +124,13 @@ public slots:
     void CancelValidation();
     // Opens the source window at the finding whose block holds the report line.
     bool ShowSourceAt(int reportLine);
+    // Opens the source window at a finding (0-based).
+    void OpenSourceAt(int finding);
+    // Moves the report, and the source window when it is open, to a finding.
+    void GoToFinding(int finding);
+    // The finding at or after a line of the validated file, or the last before it; -1 when
+    // there is none.
+    int FindingNearLine(std::int64_t line) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,6 +154,9 @@ private:
     void CreateMenus();
     void CreateConnections();
     void UpdateMinimumSize();
+    // Scrolls the report to a finding's block and selects it.
+    void ShowReportBlock(int finding);
+    void SetErrorListShown(bool shown);
 
     qsizetype FSelPos = 0;
     QString FRecentPath;
@@ -140,11 +169,13 @@ private:
 
     TProgressPanel *FProgressPanel;
     QVBoxLayout *FColumn;
+    QSplitter *FViews;
     std::unique_ptr<QTranslator> FQtTranslator;
     ValidationProgress *FRun = nullptr; // the validation in progress, if any
     // The report on screen: the file it is about as it was validated, and its findings.
     QString FReportPath;
     TFileStamp FReportStamp;
     std::shared_ptr<const TReportFindings> FFindings;
+    double FRunSeconds = 0; // the time the validation took
     TSourceWindow *FSourceWindow = nullptr;
 };

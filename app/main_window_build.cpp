@@ -2,11 +2,13 @@
 #include "brimwick_main.h"
 
 #include "app_icons.h"
+#include "error_list.h"
 #include "find_dialog.h"
 #include "progress_panel.h"
 #include "vcl_controls.h"
 
 #include <QMenuBar>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 void TBrimwickFrmMain::CreatePanel()
@@ -32,7 +34,11 @@ void TBrimwickFrmMain::CreatePanel()
     ButtonSaveReport->setEnabled(false);
     FColumn->addWidget(Panel2);
 
-    Memo1 = new TMemo("Memo1", central);
+    // The report, and below it the error list; further views go beside them.
+    FViews = new QSplitter(Qt::Vertical, central);
+    FViews->setObjectName("ViewSplitter");
+    FViews->setChildrenCollapsible(false);
+    Memo1 = new TMemo("Memo1", FViews);
     Memo1->setReadOnly(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -42,7 +48,13 @@ void TBrimwickFrmMain::CreatePanel()
     memoFont.setStyleHint(QFont::Monospace);
     memoFont.setPixelSize(14);
     Memo1->setFont(memoFont);
-    FColumn->addWidget(Memo1, 1);
+    FViews->addWidget(Memo1);
+    ErrorList1 = new TErrorList(FViews);
+    ErrorList1->hide();
+    FViews->addWidget(ErrorList1);
+    FViews->setStretchFactor(0, 1);
+    FViews->setStretchFactor(1, 1);
+    FColumn->addWidget(FViews, 1);
     // Progress of a validation: shown only while one runs.
     FProgressPanel = new TProgressPanel(central);
     FColumn->addWidget(FProgressPanel);
@@ -56,6 +68,9 @@ void TBrimwickFrmMain::CreateDialogs()
     SaveDialog1 = new TFileDialog("SaveDialog1", TFileDialog::Kind::Save, this);
     SaveDialog1->SetDefaultExt("txt");
     SaveDialog1->SetFilter("TXT|*.txt|All files|*.*");
+    SaveDialog2 = new TFileDialog("SaveDialog2", TFileDialog::Kind::Save, this);
+    SaveDialog2->SetDefaultExt("csv");
+    SaveDialog2->SetFilter("CSV|*.csv|JSON|*.json");
     FindDialog1 = new TFindDialog("FindDialog1", this);
 }
 
@@ -85,6 +100,7 @@ void TBrimwickFrmMain::CreateMenus()
     QMenu *file = addMenu(MenuItemFile, "MenuItemFile", "Plik");
     addItem(file, MenuItemOpenFile, "MenuItemOpenFile", "Wczytaj plik XML...");
     addItem(file, MenuItemSaveReport, "MenuItemSaveReport", "Zapisz raport...");
+    addItem(file, MenuItemSaveErrorList, "MenuItemSaveErrorList", "Zapisz listę błędów…");
     addSeparator(file, N1, "N1");
     addItem(file, MenuItemClose, "MenuItemClose", "Zamknij");
     QMenu *edit = addMenu(MenuItemEdit, "MenuItemEdit", "Edycja");
@@ -93,6 +109,15 @@ void TBrimwickFrmMain::CreateMenus()
         QKeySequence(Qt::CTRL | Qt::Key_A));
     addSeparator(edit, N4, "N4");
     addItem(edit, MenuItemFind, "MenuItemFind", "Znajdź...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    addSeparator(edit, N5, "N5");
+    addItem(
+        edit, MenuItemNextError, "MenuItemNextError", "Następny błąd", QKeySequence(Qt::Key_F8));
+    addItem(edit, MenuItemPreviousError, "MenuItemPreviousError", "Poprzedni błąd",
+        QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    addItem(edit, MenuItemGoToError, "MenuItemGoToError", "Przejdź do błędu nr…",
+        QKeySequence(Qt::CTRL | Qt::Key_G));
+    addItem(edit, MenuItemGoToLine, "MenuItemGoToLine", "Przejdź do wiersza…",
+        QKeySequence(Qt::CTRL | Qt::Key_L));
     QMenu *tools = addMenu(MenuItemTools, "MenuItemTools", "Narzędzia");
     addItem(tools, MenuItemSchemas, "MenuItemSchemas", "Schematy XSD...");
     QMenu *help = addMenu(MenuItemHelp, "MenuItemHelp", "Pomoc");
@@ -114,6 +139,17 @@ void TBrimwickFrmMain::CreateConnections()
         MenuItemSelectAll, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSelectAllClick);
     connect(MenuItemFind, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemFindClick);
     connect(FindDialog1, &TFindDialog::Find, this, &TBrimwickFrmMain::FindDialog1Find);
+    connect(MenuItemSaveErrorList, &QAction::triggered, this,
+        &TBrimwickFrmMain::MenuItemSaveErrorListClick);
+    connect(
+        MenuItemNextError, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemNextErrorClick);
+    connect(MenuItemPreviousError, &QAction::triggered, this,
+        &TBrimwickFrmMain::MenuItemPreviousErrorClick);
+    connect(
+        MenuItemGoToError, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemGoToErrorClick);
+    connect(MenuItemGoToLine, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemGoToLineClick);
+    connect(ErrorList1, &TErrorList::FindingSelected, this, &TBrimwickFrmMain::GoToFinding);
+    connect(ErrorList1, &TErrorList::FindingActivated, this, &TBrimwickFrmMain::OpenSourceAt);
     connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
     connect(MenuItemCheckForUpdates, &QAction::triggered, this,
         &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);

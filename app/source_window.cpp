@@ -99,16 +99,32 @@ void TSourceWindow::Open(const QString &path, const TFileStamp &stamp,
     Poll();
 }
 
+int TSourceWindow::StepTarget(int delta) const
+{
+    if (FStepper) {
+        if (const std::optional<int> target = FStepper(FCurrent, delta))
+            return *target < ErrorCount() ? *target : -1;
+    }
+    const int target = FCurrent + delta;
+    return target >= 0 && target < ErrorCount() ? target : -1;
+}
+
 void TSourceWindow::NextError()
 {
-    if (FCurrent + 1 < ErrorCount())
-        ShowError(FCurrent + 1);
+    const int target = StepTarget(1);
+    if (target < 0)
+        return;
+    ShowError(target);
+    emit FindingShown(target);
 }
 
 void TSourceWindow::PreviousError()
 {
-    if (FCurrent > 0)
-        ShowError(FCurrent - 1);
+    const int target = StepTarget(-1);
+    if (target < 0)
+        return;
+    ShowError(target);
+    emit FindingShown(target);
 }
 
 void TSourceWindow::ShowError(int index)
@@ -127,8 +143,8 @@ void TSourceWindow::ShowError(int index)
             : FormatMessage(
                 "msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
     FReason->setText(QString::fromStdString(e.reason));
-    FPrevious->setEnabled(index > 0);
-    FNext->setEnabled(index + 1 < ErrorCount());
+    FPrevious->setEnabled(StepTarget(-1) >= 0);
+    FNext->setEnabled(StepTarget(1) >= 0);
     FJumpPending = !inOtherFile;
     // Where the validation found the line: shown at once, before the index gets there. The
     // file refuses it when it is no longer the one validated.

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -26,10 +28,22 @@ public:
     void Open(const QString &path, const TFileStamp &stamp,
         std::shared_ptr<const TReportFindings> findings, int current);
 
+    // Where the next and previous error buttons and F8 lead: the finding delta places on from
+    // the given one, -1 for none. Without it, or when it gives nothing, they step through
+    // the findings in order.
+    void SetStepper(std::function<std::optional<int>(int from, int delta)> stepper)
+    {
+        FStepper = std::move(stepper);
+    }
+
     int CurrentError() const { return FCurrent; }
     const TReportFindings &Findings() const { return *FFindings; }
     const TSourceView *View() const { return FView; }
     QString Notice() const;
+
+signals:
+    // The user moved to a finding in this window.
+    void FindingShown(int finding);
 
 public slots:
     void NextError();
@@ -37,6 +51,8 @@ public slots:
 
 private:
     void ShowError(int index);
+    // The finding delta places from the current one, -1 for none.
+    int StepTarget(int delta) const;
     int ErrorCount() const { return FFindings ? static_cast<int>(FFindings->Count()) : 0; }
     // Follows the index as it grows, moves to a line once it is indexed, tells a changed file.
     void Poll();
@@ -46,6 +62,7 @@ private:
     TFileStamp FStamp;
     std::shared_ptr<TSourceFile> FFile;
     std::shared_ptr<const TReportFindings> FFindings;
+    std::function<std::optional<int>(int, int)> FStepper;
     int FCurrent = -1;
     bool FJumpPending = false;
     QLabel *FPosition;

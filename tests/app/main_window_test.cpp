@@ -2,6 +2,7 @@
 #include "app_style.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
+#include "error_list.h"
 #include "find_dialog.h"
 #include "lang.h"
 #include "language_step.h"
@@ -35,6 +36,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 #include <QtTest>
 
@@ -497,6 +499,56 @@ private slots:
             QCOMPARE(source->Findings().LineOffset(i), start);
         }
         source->close();
+    }
+
+    // The error list holds the report's findings. A row selected brings the report to its
+    // block and an open source window to its line; Enter opens the source window; F8 in the
+    // source window steps through the list in the order it shows.
+    void errorListLeadsTheReportAndTheSourceWindow()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        QVERIFY(w->ErrorList1->isVisible());
+        const TFindingModel &model = w->ErrorList1->Model();
+        QCOMPARE(model.ShownCount(), size_t(2));
+        QCOMPARE(model.CellText(1, TFindingModel::Line), QString("41"));
+        w->ErrorList1->SelectFinding(1);
+        QTextCursor cursor = w->Memo1->textCursor();
+        QCOMPARE(cursor.block().text(), QString("2."));
+        QVERIFY(cursor.selectedText().contains("Numer wiersza: 41"));
+        QVERIFY(!w->SourceWindow());
+
+        w->ErrorList1->View()->setFocus();
+        QTest::keyClick(w->ErrorList1->View(), Qt::Key_Return);
+        TSourceWindow *source = w->SourceWindow();
+        QVERIFY(source && source->isVisible());
+        QCOMPARE(source->CurrentError(), 1);
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {41});
+        w->ErrorList1->SelectFinding(0);
+        QCOMPARE(source->CurrentError(), 0);
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {32});
+
+        // Sorted by line, last first: finding 1 leads the list, so from 0 F8 has nowhere to go
+        // and Shift+F8 goes to 1, in the list as well.
+        w->ErrorList1->View()->sortByColumn(TFindingModel::Line, Qt::DescendingOrder);
+        QVERIFY(QTest::qWaitForWindowActive(source));
+        QTest::keyClick(source->windowHandle(), Qt::Key_F8);
+        QCOMPARE(source->CurrentError(), 0);
+        QTest::keyClick(source->windowHandle(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(source->CurrentError(), 1);
+        QCOMPARE(w->ErrorList1->CurrentFinding(), 1);
+        QCOMPARE(w->Memo1->textCursor().block().text(), QString("2."));
+        source->close();
+
+        // A double click in the report selects its finding in the list.
+        const int first = ReportLineOf(*w, "Numer wiersza: 32");
+        QVERIFY(w->ShowSourceAt(first));
+        QCOMPARE(w->ErrorList1->CurrentFinding(), 0);
+        w->SourceWindow()->close();
+
+        // A valid file has no list.
+        w->XmlOpen(Samples + "egib-2021-valid.gml");
+        QVERIFY(!w->ErrorList1->isVisible());
+        QVERIFY(!w->MenuItemSaveErrorList->isEnabled());
     }
 
     void sourceWindowTellsAFileChangedSinceTheValidation()

@@ -1,0 +1,403 @@
+// The findings of the report as a table for the error list.
+#include "finding_model.h"
+
+#include "lang.h"
+#include "text.h"
+
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Group rows carry 0; a finding's row carries its group's index + 1.
+constexpr quintptr TopLevel = 0;
+
+std::string_view LastStep(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+}
+
+// The element's cell: the last step of the element path, and the attribute the finding names.
+std::string ElementText(const ValidationIssue &issue)
+{
+    std::string element(LastStep(issue.path));
+    if (!issue.attribute.empty())
+        element += "/@" + issue.attribute;
+    return element;
+}
+
+// Whether haystack holds needle (ASCII, lower case) in any ASCII letter case, a line break
+// of the haystack standing for the space it is shown as.
+bool ContainsAscii(std::string_view haystack, std::string_view needle)
+{
+    if (needle.size() > haystack.size())
+        return false;
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c == '\n' ? ' ' : c;
+    };
+    const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+        [&](char a, char b) { return lower(a) == b; });
+    return it != haystack.end();
+}
+
+bool IsAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+TFindingModel::TFindingModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+void TFindingModel::SetFindings(std::shared_ptr<const TReportFindings> findings)
+{
+    FFindings = std::move(findings);
+    Rebuild();
+}
+
+void TFindingModel::SetGrouping(TGrouping grouping)
+{
+    if (grouping == FGrouping)
+        return;
+    FGrouping = grouping;
+    Rebuild();
+}
+
+void TFindingModel::SetFilter(const QString &text)
+{
+    if (text == FFilter)
+        return;
+    FFilter = text;
+    Rebuild();
+}
+
+void TFindingModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    FSortColumn = column;
+    FSortOrder = order;
+    Rebuild();
+}
+
+QString TFindingModel::CellText(int finding, int column) const
+{
+    const ValidationIssue &issue = FFindings->issues[static_cast<std::size_t>(finding)];
+    switch (column) {
+    case Number:
+        return QString::number(finding + 1);
+    case Line:
+        return QString::number(issue.line);
+    case Column:
+        return issue.column > 0 ? QString::number(issue.column) : QString();
+    case FeatureType:
+        return QString::fromStdString(issue.featureType);
+    case GmlId:
+        return QString::fromStdString(issue.feature);
+    case LocalId:
+        return QString::fromStdString(issue.objectId.localId);
+    case Element:
+        return QString::fromStdString(ElementText(issue));
+    case Reason:
+        return QString::fromStdString(issue.reason).replace(QChar('\n'), QChar(' '));
+    default:
+        return {};
+    }
+}
+
+QString TFindingModel::CountText() const
+{
+    // Digits in threes from the right, a no-break space between, from 1 000 on.
+    const auto grouped = [](std::size_t n) {
+        std::string digits = std::to_string(n);
+        for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), "\u00A0");
+        return digits;
+    };
+    return QString::fromStdString(text::Format(
+        TranslateMsg("msgListCount", "%s z %s"), {grouped(ShownCount()), grouped(TotalCount())}));
+}
+
+QString TFindingModel::ColumnTitle(int column)
+{
+    switch (column) {
+    case Number:
+        return TranslateMsgQ("msgListNumber", "Nr");
+    case Line:
+        return TranslateMsgQ("msgListLine", "Wiersz");
+    case Column:
+        return TranslateMsgQ("msgListColumn", "Kolumna");
+    case FeatureType:
+        return TranslateMsgQ("msgListFeatureType", "Typ obiektu");
+    case GmlId:
+        return QStringLiteral("gml:id");
+    case LocalId:
+        return QStringLiteral("lokalnyId");
+    case Element:
+        return TranslateMsgQ("msgListElement", "Element");
+    case Reason:
+        return TranslateMsgQ("msgListReason", "Przyczyna błędu");
+    default:
+        return {};
+    }
+}
+
+bool TFindingModel::Matches(std::size_t finding) const
+{
+    if (FFilter.isEmpty())
+        return true;
+    const ValidationIssue &issue = FFindings->issues[finding];
+    if (IsAscii(FFilter)) {
+        // The common case, without making a text of every cell.
+        const std::string needle = FFilter.toLower().toStdString();
+        const std::string number = std::to_string(finding + 1), line = std::to_string(issue.line),
+                          column = issue.column > 0 ? std::to_string(issue.column) : std::string(),
+                          element = ElementText(issue);
+        for (const std::string *cell : {&number, &line, &column, &issue.featureType, &issue.feature,
+                 &issue.objectId.localId, &element, &issue.reason}) {
+            if (ContainsAscii(*cell, needle))
+                return true;
+        }
+        return false;
+    }
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (CellText(static_cast<int>(finding), column).contains(FFilter, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString TFindingModel::GroupTitle(std::size_t finding) const
+{
+    const ValidationIssue &issue = FFindings->issues[finding];
+    switch (FGrouping) {
+    case TGrouping::Kind:
+        return QString::fromStdString(issue.kind.empty() ? issue.reason : issue.kind);
+    case TGrouping::FeatureType:
+        return QString::fromStdString(issue.featureType);
+    case TGrouping::Object:
+        if (!issue.objectId.localId.empty())
+            return QString::fromStdString(issue.feature + " / " + issue.objectId.localId);
+        return QString::fromStdString(issue.feature);
+    case TGrouping::Flat:
+        break;
+    }
+    return {};
+}
+
+void TFindingModel::Rebuild()
+{
+    beginResetModel();
+    FShown.clear();
+    FGroups.clear();
+    const std::size_t count = TotalCount();
+    FRowOf.assign(count, -1);
+    FGroupOf.assign(count, -1);
+    FShown.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Matches(i))
+            FShown.push_back(static_cast<std::uint32_t>(i));
+    }
+    if (FFindings && !(FSortColumn == Number && FSortOrder == Qt::AscendingOrder)) {
+        const auto &issues = FFindings->issues;
+        // The element's cell joins two fields: its texts are made once, not in each comparison.
+        std::vector<std::string> elements;
+        if (FSortColumn == Element) {
+            elements.resize(count);
+            for (const std::uint32_t i : FShown)
+                elements[i] = ElementText(issues[i]);
+        }
+        const auto key = [&](std::uint32_t i, std::uint32_t j) -> int {
+            const ValidationIssue &a = issues[i], &b = issues[j];
+            const auto compare = [](const auto &x, const auto &y) { return x < y ? -1 : y < x; };
+            switch (FSortColumn) {
+            case Line:
+                return compare(std::pair(a.line, a.column), std::pair(b.line, b.column));
+            case Column:
+                return compare(a.column, b.column);
+            case FeatureType:
+                return compare(a.featureType, b.featureType);
+            case GmlId:
+                return compare(a.feature, b.feature);
+            case LocalId:
+                return compare(a.objectId.localId, b.objectId.localId);
+            case Element:
+                return compare(elements[i], elements[j]);
+            case Reason:
+                return compare(a.reason, b.reason);
+            default:
+                return compare(i, j);
+            }
+        };
+        const bool descending = FSortOrder == Qt::DescendingOrder;
+        std::stable_sort(FShown.begin(), FShown.end(), [&](std::uint32_t i, std::uint32_t j) {
+            const int order = key(i, j);
+            return descending ? order > 0 : order < 0;
+        });
+    }
+    if (Grouped()) {
+        std::unordered_map<QString, std::size_t> groupOf;
+        for (const std::uint32_t finding : FShown) {
+            const QString title = GroupTitle(finding);
+            const auto [it, added] = groupOf.try_emplace(title, FGroups.size());
+            if (added)
+                FGroups.push_back({title, {}});
+            FGroups[it->second].members.push_back(finding);
+        }
+        std::stable_sort(FGroups.begin(), FGroups.end(),
+            [](const TGroup &a, const TGroup &b) { return a.members.size() > b.members.size(); });
+        for (std::size_t g = 0; g < FGroups.size(); ++g) {
+            const auto &members = FGroups[g].members;
+            for (std::size_t row = 0; row < members.size(); ++row) {
+                FRowOf[members[row]] = static_cast<std::int32_t>(row);
+                FGroupOf[members[row]] = static_cast<std::int32_t>(g);
+            }
+        }
+    } else {
+        for (std::size_t row = 0; row < FShown.size(); ++row)
+            FRowOf[FShown[row]] = static_cast<std::int32_t>(row);
+    }
+    endResetModel();
+}
+
+int TFindingModel::FindingAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || !FFindings)
+        return -1;
+    const auto row = static_cast<std::size_t>(index.row());
+    if (!Grouped())
+        return row < FShown.size() ? static_cast<int>(FShown[row]) : -1;
+    if (index.internalId() == TopLevel)
+        return -1;
+    const auto &members = FGroups[index.internalId() - 1].members;
+    return row < members.size() ? static_cast<int>(members[row]) : -1;
+}
+
+QModelIndex TFindingModel::IndexOf(int finding) const
+{
+    if (finding < 0 || static_cast<std::size_t>(finding) >= FRowOf.size())
+        return {};
+    const std::int32_t row = FRowOf[static_cast<std::size_t>(finding)];
+    if (row < 0)
+        return {};
+    const std::int32_t group = FGroupOf[static_cast<std::size_t>(finding)];
+    return createIndex(row, 0, group < 0 ? TopLevel : static_cast<quintptr>(group) + 1);
+}
+
+int TFindingModel::Neighbour(int finding, int delta) const
+{
+    if (FShown.empty() || delta == 0)
+        return -1;
+    const QModelIndex at = IndexOf(finding);
+    if (!at.isValid())
+        return delta > 0 ? ShownInOrder().front() : ShownInOrder().back();
+    if (!Grouped()) {
+        const qint64 row = at.row() + qint64 {delta};
+        return row >= 0 && row < static_cast<qint64>(FShown.size())
+            ? static_cast<int>(FShown[static_cast<std::size_t>(row)])
+            : -1;
+    }
+    auto group = static_cast<qint64>(at.internalId() - 1);
+    qint64 row = at.row() + qint64 {delta};
+    while (group >= 0 && group < static_cast<qint64>(FGroups.size())) {
+        const auto size
+            = static_cast<qint64>(FGroups[static_cast<std::size_t>(group)].members.size());
+        if (row >= 0 && row < size)
+            return static_cast<int>(
+                FGroups[static_cast<std::size_t>(group)].members[static_cast<std::size_t>(row)]);
+        if (row >= size) {
+            row -= size;
+            ++group;
+        } else {
+            --group;
+            if (group >= 0)
+                row += static_cast<qint64>(FGroups[static_cast<std::size_t>(group)].members.size());
+        }
+    }
+    return -1;
+}
+
+std::vector<int> TFindingModel::ShownInOrder() const
+{
+    std::vector<int> order;
+    order.reserve(FShown.size());
+    if (!Grouped()) {
+        order.assign(FShown.begin(), FShown.end());
+        return order;
+    }
+    for (const TGroup &group : FGroups)
+        order.insert(order.end(), group.members.begin(), group.members.end());
+    return order;
+}
+
+QModelIndex TFindingModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= ColumnCount || row >= rowCount(parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, TopLevel);
+    return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
+}
+
+QModelIndex TFindingModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.internalId() == TopLevel)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, TopLevel);
+}
+
+int TFindingModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return static_cast<int>(Grouped() ? FGroups.size() : FShown.size());
+    if (!Grouped() || parent.internalId() != TopLevel || parent.column() != 0)
+        return 0;
+    return static_cast<int>(FGroups[static_cast<std::size_t>(parent.row())].members.size());
+}
+
+int TFindingModel::columnCount(const QModelIndex &) const
+{
+    return ColumnCount;
+}
+
+QVariant TFindingModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int finding = FindingAt(index);
+    if (finding < 0) {
+        // A group's row: its title and count in the first column.
+        if (role != Qt::DisplayRole || index.column() != 0 || !Grouped())
+            return {};
+        const TGroup &group = FGroups[static_cast<std::size_t>(index.row())];
+        const QString title
+            = group.title.isEmpty() ? TranslateMsgQ("msgListNoGroup", "(brak)") : group.title;
+        return QStringLiteral("%1 (%2)").arg(title).arg(group.members.size());
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(finding, index.column());
+    case Qt::ToolTipRole:
+        return index.column() == Reason ? QVariant(QString::fromStdString(
+                   FFindings->issues[static_cast<std::size_t>(finding)].reason))
+                                        : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() <= Column ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TFindingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return ColumnTitle(section);
+}
