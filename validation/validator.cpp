@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,6 +291,16 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
     } catch (const ValidationCancelled &) {
         result.status = ValidationStatus::Cancelled;
         result.issues.clear();
+        return result;
+    } catch (const std::bad_alloc &) {
+        // The findings so far go, to free their memory; one finding says why the list ends.
+        result = {};
+        ValidationIssue outOfMemory;
+        outOfMemory.severity = ValidationIssue::Severity::Fatal;
+        outOfMemory.systemId = systemId;
+        outOfMemory.reason = TranslateMsg("msgOutOfMemory",
+            "Zabrakło pamięci do walidacji tego pliku; walidacji nie dokończono.");
+        result.issues.push_back(std::move(outOfMemory));
         return result;
     } catch (...) {
         result.status = ValidationStatus::FileNotLoaded;
