@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, unpacks it, and checks what it installs.
 #   package_test.sh build BUILD_DIR WORK      make WORK/brimwick_*.deb and unpack it to WORK/root
-#   package_test.sh CHECK SOURCE_DIR WORK     contents | validates | desktop | mime
+#   package_test.sh CHECK SOURCE_DIR WORK     contents | validates | desktop | mime | transcoder
 set -euo pipefail
 
 step=$1
@@ -88,6 +88,19 @@ validates)
     out=$(env -u BRIMWICK_COMMON_DOCUMENTS "$root/usr/bin/brimwick-check" plan.gml 2>&1) || status=$?
     mv "$root/usr/share/Fernhale.away" "$root/usr/share/Fernhale"
     [ $status -eq 1 ] || fail "status $status without the schemas: $out"
+    ;;
+
+transcoder)
+    # Both programs export their conversion of numbers to the local code page, and Xerces-C's
+    # calls reach it in a run.
+    root=$work/root
+    files=$(mktemp -d)
+    trap 'rm -rf "$files"' EXIT
+    cp "$2/samples/egib-2021-valid.gml" "$files/plan.gml"
+    "$2/tools/local_code_page_check.sh" "$root/usr/bin/brimwick" || fail "brimwick"
+    "$2/tools/local_code_page_check.sh" "$root/usr/bin/brimwick-check" \
+        env -u BRIMWICK_COMMON_DOCUMENTS "$root/usr/bin/brimwick-check" "$files/plan.gml" \
+        || fail "brimwick-check"
     ;;
 
 desktop)

@@ -1,6 +1,8 @@
 // The parser's local-code-page conversion: reached by the parser's own calls, and giving the
 // library's result for every text.
 #include "local_code_page.h"
+#include "numbers_document.h"
+#include "validator.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -24,9 +26,25 @@ Transcode LibraryTranscode()
     return reinterpret_cast<Transcode>(::dlsym(RTLD_NEXT, info.dli_sname));
 }
 
-TEST(LocalCodePage, ParserCallsReachTheConversionWithoutLock)
+// Every number of a validated document goes through the conversion defined here, and the
+// document's verdict is the library's.
+TEST(LocalCodePage, ParserConversionsOfNumbersReachIt)
 {
+    const testing_helpers::TempDir dir;
+    const std::string file = WriteNumbersDocument(dir);
+
+    ValidationOptions options;
+    options.threads = 1; // on this thread, whose conversions are counted
+    options.useGrammarCache = false;
+    const std::uint64_t before = LocalCodePageConversions();
+    const ValidationResult result = ValidateFile(file, options);
+    const std::uint64_t conversions = LocalCodePageConversions() - before;
+
+    EXPECT_GE(conversions, static_cast<std::uint64_t>(ValidNumbersInDocument));
     EXPECT_TRUE(LocalCodePageWithoutLock());
+    ASSERT_EQ(result.status, ValidationStatus::Completed);
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].line, InvalidNumberLine);
 }
 
 TEST(LocalCodePage, SameResultAsTheLibrary)
