@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -214,6 +215,12 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
                 return std::nullopt;
             return ErrorList1->Model().Neighbour(from, delta);
         });
+        connect(FSourceWindow, &TSourceWindow::RevalidateRequested, this, [this] {
+            // Once the source window that asked is done with its click.
+            QMetaObject::invokeMethod(
+                this, [this, path = FReportPath] { XmlOpen(path); }, Qt::QueuedConnection);
+        });
+        PlaceSourceWindow();
         connect(FSourceWindow, &TSourceWindow::FindingShown, this, [this](int shown) {
             ErrorList1->SelectFinding(shown, true);
             ShowReportBlock(shown);
@@ -223,6 +230,28 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
     FSourceWindow->show();
     FSourceWindow->raise();
     FSourceWindow->activateWindow();
+}
+
+void TBrimwickFrmMain::PlaceSourceWindow()
+{
+    // Beside the main window where the screen has room, else below its menu and buttons, so
+    // that the menu stays in reach.
+    const QRect screen = this->screen()->availableGeometry();
+    const QRect main = frameGeometry();
+    QSize size = FSourceWindow->size().boundedTo(screen.size() * 0.9);
+    FSourceWindow->resize(size);
+    const int frame = main.width() - geometry().width();
+    size += QSize(frame, frame);
+    QPoint at;
+    if (main.right() + size.width() <= screen.right())
+        at = QPoint(main.right() + 1, main.top());
+    else if (main.left() - size.width() >= screen.left())
+        at = QPoint(main.left() - size.width(), main.top());
+    else
+        at = QPoint(main.left() + 24, geometry().top() + menuBar()->height() + Panel2->height());
+    at.setY(
+        std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
+    FSourceWindow->move(at);
 }
 
 void TBrimwickFrmMain::GoToFinding(int finding)
@@ -499,17 +528,24 @@ void TBrimwickFrmMain::FindDialog1Find()
         QTextCursor::KeepAnchor);
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
-    // The report takes the focus from the find dialog, which stays open.
-    activateWindow();
-    Memo1->setFocus(Qt::OtherFocusReason);
+    // The find dialog keeps the focus, so that Enter finds the next match.
+    FindDialog1->activateWindow();
 }
 
 void TBrimwickFrmMain::MenuItemSchemasClick()
 {
     if (!QDir().mkpath(FSchemasPath))
         return;
-    if (QFileInfo(FSchemasPath).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(FSchemasPath));
+    if (QFileInfo(FSchemasPath).isDir()
+        && !QDesktopServices::openUrl(QUrl::fromLocalFile(FSchemasPath))) {
+        // No file manager took the folder: the user still learns where it is.
+        MessageDlg(this,
+            QString::fromStdString(text::Format(TranslateMsg("msgNoFileManager",
+                                                    "Nie znaleziono menedżera plików, który "
+                                                    "pokazałby folder schematów:\n%s"),
+                {QDir::toNativeSeparators(FSchemasPath).toStdString()})),
+            TMsgDlgType::mtInformation, mbOK);
+    }
 }
 
 void TBrimwickFrmMain::MenuItemCheckForUpdatesClick()
@@ -518,7 +554,17 @@ void TBrimwickFrmMain::MenuItemCheckForUpdatesClick()
     TMessageDlgUpdateCheckUi ui(this);
     TUpdatesChecker checker(ui, [this](const std::string &url, const std::string &fileName) {
         bool fetched = false;
-        RunInBackground([&] { fetched = DownloadUrlToFile(url, fileName); });
+        // A silent server can keep the check waiting: the progress panel shows it runs.
+        FProgressPanel->Start(0, nullptr, false);
+        FProgressPanel->SetText(
+            TranslateMsgQ("msgCheckingForUpdates", "Sprawdzanie dostępności aktualizacji..."));
+        try {
+            RunInBackground([&] { fetched = DownloadUrlToFile(url, fileName); });
+        } catch (...) {
+            FProgressPanel->Stop();
+            throw;
+        }
+        FProgressPanel->Stop();
         return fetched;
     });
     checker.CheckForUpdates();

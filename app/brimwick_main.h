@@ -157,6 +157,8 @@ private:
     // Scrolls the report to a finding's block and selects it.
     void ShowReportBlock(int finding);
     void SetErrorListShown(bool shown);
+    // Places the source window, before its first showing.
+    void PlaceSourceWindow();
 
     qsizetype FSelPos = 0;
     QString FRecentPath;

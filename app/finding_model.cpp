@@ -4,7 +4,6 @@
 #include "lang.h"
 #include "text.h"
 
-
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>

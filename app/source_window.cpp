@@ -6,12 +6,18 @@
 #include "text.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 
 namespace {
@@ -36,6 +42,10 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     , FNotice(new QLabel(this))
     , FPrevious(new QPushButton(this))
     , FNext(new QPushButton(this))
+    , FRevalidate(new QPushButton(this))
+    , FFindBar(new QWidget(this))
+    , FFindEdit(new QLineEdit(FFindBar))
+    , FFindNote(new QLabel(FFindBar))
     , FView(new TSourceView(this))
 {
     setObjectName("SourceWindow");
@@ -51,6 +61,33 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     FNotice->setWordWrap(true);
     FNotice->setTextFormat(Qt::PlainText);
     FNotice->hide();
+    FRevalidate->setObjectName("RevalidateButton");
+    FRevalidate->hide();
+    FFindBar->setObjectName("SourceFindBar");
+    FFindEdit->setObjectName("SourceFindEdit");
+    FFindNote->setObjectName("SourceFindNote");
+    FFindEdit->setClearButtonEnabled(true);
+    auto *findRow = new QHBoxLayout(FFindBar);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    auto *findLabel = new QLabel(TranslateMsgQ("msgFindWhat", "Znajdź:"), FFindBar);
+    auto *findNext = new QPushButton(TranslateMsgQ("msgSourceFindNext", "Następne"), FFindBar);
+    auto *findPrevious
+        = new QPushButton(TranslateMsgQ("msgSourceFindPrevious", "Poprzednie"), FFindBar);
+    findNext->setObjectName("SourceFindNext");
+    findPrevious->setObjectName("SourceFindPrevious");
+    findNext->setToolTip(QStringLiteral("Enter, F3"));
+    findPrevious->setToolTip(QStringLiteral("Shift+Enter, Shift+F3"));
+    findRow->addWidget(findLabel);
+    findRow->addWidget(FFindEdit, 1);
+    findRow->addWidget(findNext);
+    findRow->addWidget(findPrevious);
+    findRow->addWidget(FFindNote, 1);
+    FFindBar->hide();
+    connect(findNext, &QPushButton::clicked, this, [this] { Find(1); });
+    connect(findPrevious, &QPushButton::clicked, this, [this] { Find(-1); });
+    connect(FFindEdit, &QLineEdit::returnPressed, this,
+        [this] { Find(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1); });
+    connect(&FSearch, &QTimer::timeout, this, &TSourceWindow::SearchSome);
 
     auto *column = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
@@ -59,7 +96,11 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     row->addWidget(FPosition, 1);
     column->addLayout(row);
     column->addWidget(FReason);
-    column->addWidget(FNotice);
+    auto *noticeRow = new QHBoxLayout;
+    noticeRow->addWidget(FNotice, 1);
+    noticeRow->addWidget(FRevalidate);
+    column->addLayout(noticeRow);
+    column->addWidget(FFindBar);
     column->addWidget(FView, 1);
     resize(900, 560);
 
@@ -69,6 +110,31 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
     connect(next, &QShortcut::activated, this, &TSourceWindow::NextError);
     connect(previous, &QShortcut::activated, this, &TSourceWindow::PreviousError);
+    connect(FRevalidate, &QPushButton::clicked, this, &TSourceWindow::RevalidateRequested);
+    // Escape leaves the search bar first, then closes the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (FFindBar->isVisible() && FFindEdit->hasFocus()) {
+            FFindBar->hide();
+            FSearch.stop();
+            FView->setFocus();
+            return;
+        }
+        close();
+    });
+    auto *find = new QShortcut(QKeySequence(QKeySequence::Find), this);
+    connect(find, &QShortcut::activated, this, &TSourceWindow::ShowFind);
+    auto *findNextKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(findNextKey, &QShortcut::activated, this, [this] { Find(1); });
+    auto *findPreviousKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(findPreviousKey, &QShortcut::activated, this, [this] { Find(-1); });
+    auto *goToLine = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(goToLine, &QShortcut::activated, this, &TSourceWindow::GoToLine);
+    FView->ContextMenu()->addSeparator();
+    FView->ContextMenu()->addAction(TranslateMsgQ("msgSourceFindMenu", "Znajdź..."),
+        QKeySequence::Find, this, &TSourceWindow::ShowFind);
+    FView->ContextMenu()->addAction(TranslateMsgQ("msgSourceGoToLineMenu", "Przejdź do wiersza..."),
+        QKeySequence(Qt::CTRL | Qt::Key_G), this, &TSourceWindow::GoToLine);
     connect(&FPoll, &QTimer::timeout, this, &TSourceWindow::Poll);
 }
 
@@ -142,10 +208,22 @@ void TSourceWindow::ShowError(int index)
                 {number, total, Number(e.line), Number(e.column)})
             : FormatMessage(
                 "msgSourceError", "Błąd %s z %s: wiersz %s", {number, total, Number(e.line)}));
+    // The first and the last error say so beside their greyed button.
+    const bool first = StepTarget(-1) < 0, last = StepTarget(1) < 0;
+    if (first || last) {
+        FPosition->setText(FPosition->text() + QStringLiteral(" (")
+            + (first && last ? TranslateMsgQ("msgSourceOnlyError", "jedyny błąd")
+                    : first  ? TranslateMsgQ("msgSourceFirstError", "pierwszy błąd")
+                             : TranslateMsgQ("msgSourceLastError", "ostatni błąd"))
+            + QLatin1Char(')'));
+    }
     FReason->setText(QString::fromStdString(e.reason));
     FPrevious->setEnabled(StepTarget(-1) >= 0);
     FNext->setEnabled(StepTarget(1) >= 0);
     FJumpPending = !inOtherFile;
+    FJumpLine = e.line;
+    FJumpColumn = e.column;
+    FJumpAttribute = QString::fromStdString(e.attribute);
     // Where the validation found the line: shown at once, before the index gets there. The
     // file refuses it when it is no longer the one validated.
     if (FJumpPending && lineOffset >= 0 && FFile && !FFile->Knows(e.line))
@@ -170,24 +248,30 @@ void TSourceWindow::Poll()
         return;
     const std::string name = FPath.toStdString();
     switch (FFile->State()) {
+    // A file that is gone or changed keeps the window as it is, its text taken away, and
+    // offers to validate it again.
     case TSourceFile::TState::Missing:
-        FView->hide();
+        FView->SetFile(nullptr);
         SetNotice(FormatMessage(
             "msgSourceMissing", "Pliku %s nie ma albo nie można go odczytać.", {name}));
+        FRevalidate->setText(TranslateMsgQ("msgSourceRevalidate", "Zwaliduj ponownie"));
+        FRevalidate->show();
         FPoll.stop();
         return;
     case TSourceFile::TState::Changed:
-        FView->hide();
+        FView->SetFile(nullptr);
         SetNotice(FormatMessage("msgSourceChanged",
             "Plik %s zmienił się od walidacji, więc wiersze raportu mogą już nie odpowiadać jego "
             "treści. Zwaliduj plik ponownie.",
             {name}));
+        FRevalidate->setText(TranslateMsgQ("msgSourceRevalidate", "Zwaliduj ponownie"));
+        FRevalidate->show();
         FPoll.stop();
         return;
     case TSourceFile::TState::Ready:
         break;
     }
-    FView->show();
+    FRevalidate->hide();
     FView->Refresh();
     const TLineIndex &index = FFile->Index();
     const bool complete = index.Complete();
@@ -196,14 +280,13 @@ void TSourceWindow::Poll()
         notice
             = FormatMessage("msgSourceOtherFile", "Ten błąd dotyczy innego pliku niż %s.", {name});
     }
-    if (FJumpPending && FCurrent >= 0) {
-        const ValidationIssue &e = FFindings->issues[static_cast<std::size_t>(FCurrent)];
-        if (FFile->Knows(e.line)) {
-            FView->ShowLine(e.line, e.column);
+    if (FJumpPending) {
+        if (FFile->Knows(FJumpLine)) {
+            FView->ShowLine(FJumpLine, FJumpColumn, FJumpAttribute);
             FJumpPending = false;
         } else if (complete) {
-            notice
-                = FormatMessage("msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(e.line)});
+            notice = FormatMessage(
+                "msgSourceBeyondEnd", "Plik nie ma wiersza %s.", {Number(FJumpLine)});
             FJumpPending = false;
         }
     }
@@ -215,4 +298,144 @@ void TSourceWindow::Poll()
     SetNotice(notice);
     if (complete && !FJumpPending)
         FPoll.setInterval(1000); // only watching for a change of the file now
+}
+
+void TSourceWindow::JumpToLine(std::int64_t line)
+{
+    FJumpPending = true;
+    FJumpLine = line;
+    FJumpColumn = 0;
+    FJumpAttribute.clear();
+    FPoll.start(100);
+    Poll();
+}
+
+void TSourceWindow::GoToLine()
+{
+    if (!FFile || FFile->State() != TSourceFile::TState::Ready)
+        return;
+    bool ok = false;
+    const int line
+        = QInputDialog::getInt(this, TranslateMsgQ("msgGoToLineTitle", "Przejdź do wiersza"),
+            TranslateMsgQ("msgGoToLineNumber", "Numer wiersza pliku:"),
+            static_cast<int>(std::clamp<std::int64_t>(FView->CurrentLine(), 1, INT_MAX)), 1,
+            INT_MAX, 1, &ok);
+    if (ok)
+        JumpToLine(line);
+}
+
+void TSourceWindow::ShowFind()
+{
+    FFindBar->show();
+    FFindEdit->setFocus();
+    FFindEdit->selectAll();
+}
+
+QString TSourceWindow::SearchNote() const
+{
+    return FFindNote->text();
+}
+
+void TSourceWindow::Find(int delta)
+{
+    if (!FFindBar->isVisible() || FFindEdit->text().isEmpty()) {
+        ShowFind();
+        return;
+    }
+    if (!FFile || FFile->State() != TSourceFile::TState::Ready)
+        return;
+    FSearchText = FFindEdit->text();
+    FSearchDelta = delta;
+    FSearchWrapped = false;
+    FSearchLines = 0;
+    // On from the selection, or from the line shown.
+    if (FView->HasSelection()) {
+        const TTextPos at = delta > 0 ? FView->SelectionEnd() : FView->SelectionStart();
+        FSearchLine = at.line;
+        FSearchFrom = at.ch;
+    } else {
+        FSearchLine = std::max<std::int64_t>(
+            1, FView->CurrentLine() > 0 ? FView->CurrentLine() : FView->TopLine());
+        FSearchFrom = delta > 0 ? 0 : -1;
+    }
+    FFindNote->clear();
+    FSearch.start(0);
+}
+
+namespace {
+
+// The index in text of the character (code point) at, and back.
+qsizetype UnitOf(const QString &text, qint64 at)
+{
+    qint64 index = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (index == at)
+            return i;
+        if (!text[i].isHighSurrogate())
+            ++index;
+    }
+    return text.size() + static_cast<qsizetype>(std::max<qint64>(0, at - index));
+}
+
+qint64 PointOf(const QString &text, qsizetype unit)
+{
+    qint64 index = 0;
+    for (qsizetype i = 0; i < unit && i < text.size(); ++i) {
+        if (!text[i].isHighSurrogate())
+            ++index;
+    }
+    return index;
+}
+
+} // namespace
+
+void TSourceWindow::SearchSome()
+{
+    // A slice of lines at a time, so that the window stays live on a file of any size.
+    const std::int64_t lines = FFile ? FFile->LastKnownLine() : 0;
+    if (lines < 1) {
+        FSearch.stop();
+        return;
+    }
+    for (int n = 0; n < 20000; ++n) {
+        if (FSearchLines > lines + 1) {
+            FSearch.stop();
+            FFindNote->setText(FormatMessage(
+                "msgTextNotFound", "Nie znaleziono \"%s\".", {FSearchText.toStdString()}));
+            return;
+        }
+        const QString text = FView->LineText(FSearchLine);
+        qsizetype found = -1;
+        if (FSearchDelta > 0) {
+            found = text.indexOf(FSearchText, UnitOf(text, FSearchFrom), Qt::CaseInsensitive);
+        } else if (FSearchFrom != 0) {
+            const qsizetype before = FSearchFrom < 0 ? text.size() : UnitOf(text, FSearchFrom);
+            found = before - FSearchText.size() < 0
+                ? -1
+                : text.lastIndexOf(FSearchText, before - FSearchText.size(), Qt::CaseInsensitive);
+        }
+        if (found >= 0) {
+            FSearch.stop();
+            const TTextPos from {FSearchLine, PointOf(text, found)};
+            const TTextPos to {FSearchLine, PointOf(text, found + FSearchText.size())};
+            FView->Select(FSearchDelta > 0 ? from : to, FSearchDelta > 0 ? to : from);
+            FView->Reveal(from);
+            FFindNote->setText(FSearchWrapped ? (FSearchDelta > 0
+                                       ? TranslateMsgQ("msgSourceSearchWrappedEnd",
+                                           "Szukanie doszło do końca pliku i zaczęło od początku.")
+                                       : TranslateMsgQ("msgSourceSearchWrappedStart",
+                                           "Szukanie doszło do początku pliku i zaczęło od końca."))
+                                              : QString());
+            return;
+        }
+        ++FSearchLines;
+        FSearchLine += FSearchDelta;
+        FSearchFrom = FSearchDelta > 0 ? 0 : -1;
+        if (FSearchLine > lines || FSearchLine < 1) {
+            FSearchWrapped = true;
+            FSearchLine = FSearchLine < 1 ? lines : 1;
+        }
+    }
+    FFindNote->setText(
+        FormatMessage("msgSourceSearching", "Szukanie... wiersz %s", {Number(FSearchLine)}));
 }

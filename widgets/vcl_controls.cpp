@@ -1,10 +1,16 @@
 #include "vcl_controls.h"
 
+#include "lang.h"
+#include "message_dlg.h"
+#include "text.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -169,6 +175,41 @@ QStringList TFileDialog::NameFilters(const QString &filter)
     return result;
 }
 
+namespace {
+
+// The patterns of a filter of the form "Name|patterns|Name|patterns", a list for each name.
+std::vector<QStringList> FilterPatterns(const QString &filter)
+{
+    std::vector<QStringList> result;
+    const QStringList parts = filter.split(QChar('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        result.push_back(parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts));
+    return result;
+}
+
+} // namespace
+
+QString TFileDialog::SavedName(const QString &chosen, const QString &filter, int chosenFilter)
+{
+    const std::vector<QStringList> patterns = FilterPatterns(filter);
+    if (chosenFilter < 0 || static_cast<std::size_t>(chosenFilter) >= patterns.size())
+        return chosen;
+    const QString name = QFileInfo(chosen).fileName();
+    for (const QStringList &list : patterns) {
+        for (const QString &pattern : list) {
+            const QRegularExpression fits(QRegularExpression::wildcardToRegularExpression(pattern),
+                QRegularExpression::CaseInsensitiveOption);
+            if (pattern != QStringLiteral("*.*") && fits.match(name).hasMatch())
+                return chosen;
+        }
+    }
+    const QStringList &own = patterns[static_cast<std::size_t>(chosenFilter)];
+    if (own.isEmpty() || !own.front().startsWith(QStringLiteral("*.")) || own.front() == "*.*"
+        || own.front().mid(2).contains(QChar('*')) || name.isEmpty())
+        return chosen;
+    return chosen + own.front().mid(1);
+}
+
 bool TFileDialog::Execute()
 {
     QFileDialog dialog(qobject_cast<QWidget *>(parent()), FTitle, FInitialDir);
@@ -190,5 +231,19 @@ bool TFileDialog::Execute()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FFileName = dialog.selectedFiles().constFirst();
+    if (FKind == Kind::Save) {
+        const QString chosen = FFileName;
+        FFileName = SavedName(chosen, FFilter,
+            static_cast<int>(NameFilters(FFilter).indexOf(dialog.selectedNameFilter())));
+        // The dialog asked about replacing the name chosen, not the one with its extension.
+        if (FFileName != chosen && QFileInfo::exists(FFileName)
+            && MessageDlg(qobject_cast<QWidget *>(parent()),
+                   QString::fromStdString(text::Format(
+                       TranslateMsg("msgReplaceFile", "Plik %s już istnieje. Zastąpić go?"),
+                       {QFileInfo(FFileName).fileName().toStdString()})),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo)
+                != mbYes)
+            return false;
+    }
     return true;
 }

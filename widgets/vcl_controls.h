@@ -185,6 +185,12 @@ public:
 
     // Name filters of Qt's dialog from a filter of the form "Name|patterns|Name|patterns".
     static QStringList NameFilters(const QString &filter);
+    // The name a save dialog gives back for the name chosen under the chosen one of filter's
+    // patterns ("*.txt" or "*.xml;*.gml"): with the extension of that filter added when the
+    // name fits none of filter's patterns and the chosen filter names an extension, as a
+    // file named after a time stamp ("mapa.gml.2024-05-17_14-03") would otherwise be saved
+    // without one.
+    static QString SavedName(const QString &chosen, const QString &filter, int chosenFilter);
 
     // Shows the dialog; true when the user confirmed a file, now in FileName.
     bool Execute();

@@ -23,11 +23,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -174,11 +176,14 @@ private slots:
         const qsizetype first = w->SelPos();
         QVERIFY(first > 0);
         QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
-        // The match is selected in the report, which has the focus; the dialog stays open.
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Memo1));
-        QVERIFY(w->FindDialog1->isVisible());
-        emit w->FindDialog1->Find();
+        // The match is selected in the report; the dialog keeps the focus, so that Enter
+        // finds the next match.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w->FindDialog1));
+        QVERIFY(
+            QApplication::focusWidget() && QApplication::focusWidget()->window() == w->FindDialog1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(w->SelPos() > first);
+        QVERIFY(!w->SourceWindow());
         QCOMPARE(w->Memo1->textCursor().selectedText(), QString("Numer wiersza"));
         emit w->FindDialog1->Find();
         QCOMPARE(w->SelPos(), first);
@@ -309,6 +314,19 @@ private slots:
         w = Shown({}, root.filePath("file/Schemas/"));
         w->MenuItemSchemasClick();
         QCOMPARE(catcher.Opened.size(), 1);
+    }
+
+    // With nothing to show a folder (the test platform has no file manager), a box says so
+    // and names the folder.
+    void schemasCommandWithoutAFileManagerSaysSo()
+    {
+        QTemporaryDir root;
+        auto w = Shown({}, root.filePath("Schemas/"));
+        TBoxRecorder boxes;
+        w->MenuItemSchemasClick();
+        QCOMPARE(boxes.Shown().size(), size_t(1));
+        QVERIFY2(boxes.Shown()[0].text.contains(root.filePath("Schemas")),
+            qPrintable(boxes.Shown()[0].text));
     }
 
     void styleIsLookedUpByName()
@@ -551,6 +569,59 @@ private slots:
         QVERIFY(!w->MenuItemSaveErrorList->isEnabled());
     }
 
+    // The source view: text selected and copied, a search that goes round the end and says
+    // so, a jump to a line, Escape, and the window beside the main one.
+    void sourceViewSearchesSelectsAndCopies()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 41")));
+        TSourceWindow *source = w->SourceWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(source));
+        QVERIFY(!source->frameGeometry().intersects(w->frameGeometry())
+            || w->screen()->availableGeometry().width()
+                < w->frameGeometry().width() + source->frameGeometry().width());
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {41});
+        // The first opening has lines above the error, as later ones do.
+        QVERIFY(source->View()->TopLine() < 41 - source->View()->VisibleRows() / 4);
+        // The last error greys its button and says so.
+        QVERIFY(!source->findChild<QPushButton *>("NextErrorButton")->isEnabled());
+        QVERIFY(source->findChild<QLabel *>("ErrorPosition")
+                    ->text()
+                    .contains(QString::fromUtf8("ostatni błąd")));
+
+        // A word of the error's line: found there first, then on until the search goes round
+        // the file's end and says so.
+        const QString word = QStringLiteral("egb:");
+        source->ShowFind();
+        source->findChild<QLineEdit *>("SourceFindEdit")->setText(word);
+        source->Find(1);
+        QTRY_VERIFY(source->View()->HasSelection());
+        QCOMPARE(source->View()->SelectedText(), word);
+        QCOMPARE(source->View()->SelectionStart().line, std::int64_t {41});
+        QCOMPARE(source->SearchNote(), QString());
+        source->View()->Copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), word);
+        bool wrapped = false;
+        for (int i = 0; i < 200 && !wrapped; ++i) {
+            const TTextPos was = source->View()->SelectionStart();
+            source->Find(1);
+            QTRY_VERIFY(source->View()->SelectionStart() != was);
+            wrapped = source->SearchNote().contains(QString::fromUtf8("od początku"));
+        }
+        QVERIFY(wrapped);
+        QVERIFY(source->View()->SelectionStart().line < 41);
+        source->findChild<QLineEdit *>("SourceFindEdit")->setText("no such text anywhere");
+        source->Find(1);
+        QTRY_VERIFY(source->SearchNote().contains("Nie znaleziono"));
+
+        source->JumpToLine(3);
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {3});
+        auto *view = source->findChild<TSourceView *>("SourceView");
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!source->isVisible());
+    }
+
     void sourceWindowTellsAFileChangedSinceTheValidation()
     {
         QTemporaryDir folder;
@@ -564,11 +635,20 @@ private slots:
         QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 32")));
         QVERIFY2(w->SourceWindow()->Notice().contains(QString::fromUtf8("zmienił się")),
             qPrintable(w->SourceWindow()->Notice()));
-        QVERIFY(!w->SourceWindow()->View()->isVisible());
+        // The window keeps its layout, the text taken away, and offers a new validation.
+        QVERIFY(w->SourceWindow()->View()->isVisible());
+        QCOMPARE(w->SourceWindow()->View()->LineText(32), QString());
+        auto *again = w->SourceWindow()->findChild<QPushButton *>("RevalidateButton");
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(again->text(), QString("Zwaliduj ponownie"));
         QFile::remove(file);
         QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 32")));
         QTRY_VERIFY(w->SourceWindow()->Notice().contains("nie ma"));
-        w->SourceWindow()->close();
+        QVERIFY(again->isVisible());
+        // Validating again reports the missing file.
+        QFile::copy(Samples + "egib-2021-valid.gml", file);
+        again->click();
+        QTRY_VERIFY(!w->Busy() && w->Memo1->Text().contains("POZYTYWNY"));
     }
 
     // A server that takes the connection and never answers: the window goes on painting,
@@ -592,12 +672,18 @@ private slots:
         qputenv("BRIMWICK_UPDATE_BASE",
             QStringLiteral("http://127.0.0.1:%1/upd/").arg(server.serverPort()).toUtf8());
         auto w = Shown({});
-        bool ranDuringDownload = false, commandsOff = false;
+        bool ranDuringDownload = false, commandsOff = false, progressShown = false;
         std::unique_ptr<TBoxRecorder> boxes;
         QTimer::singleShot(300, [&] {
             ranDuringDownload = !held.isEmpty();
             commandsOff
                 = !w->MenuItemCheckForUpdates->isEnabled() && !w->ButtonOpenFile->isEnabled();
+            // The wait shows in the progress panel, with the time it has taken.
+            progressShown = w->findChild<QWidget *>("ProgressPanel")->isVisible()
+                && w->findChild<QLabel *>("ElapsedLabel")
+                       ->text()
+                       .contains(QString::fromUtf8("Sprawdzanie"))
+                && w->findChild<QLabel *>("ElapsedLabel")->text().contains("0:0");
             stopHolding = true;
             // Watched from now on: the event loop turns all the while the download waits.
             boxes = std::make_unique<TBoxRecorder>();
@@ -608,6 +694,8 @@ private slots:
         qunsetenv("BRIMWICK_UPDATE_BASE");
         QVERIFY(ranDuringDownload);
         QVERIFY(commandsOff);
+        QVERIFY(progressShown);
+        QVERIFY(!w->findChild<QWidget *>("ProgressPanel")->isVisible());
         QVERIFY(boxes);
         QCOMPARE(boxes->Shown().size(), size_t(1));
         QCOMPARE(boxes->Shown()[0].text, QString::fromUtf8("Nie mogę połączyć się z serwerem"));
