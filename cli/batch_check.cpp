@@ -67,7 +67,6 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
     try {
         ValidationPlan plan
             = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
-        plan.findFeatures = settings.format == OutputFormat::Json;
         plan.threads = threads;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;

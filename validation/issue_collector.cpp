@@ -1,6 +1,7 @@
 // Collects the parser's warnings and errors in order, placed at their lines.
 #include "issue_collector.h"
 
+#include "finding_places.h"
 #include "xerces_text.h"
 
 #include <xercesc/sax/Locator.hpp>
@@ -56,8 +57,26 @@ void IssueCollector::Add(ValidationIssue::Severity severity, const xc::SAXParseE
     issue.column = static_cast<std::int64_t>(e.getColumnNumber());
     issue.systemId = U8(e.getSystemId());
     issue.reason = U8(e.getMessage());
+    if (FNoted)
+        SetFindingKind(issue, FDomain, FCode);
+    else
+        issue.parserReason = issue.reason;
+    FNoted = false;
     PlaceAtParser(issue);
     FIssues.push_back(std::move(issue));
+    if (FPlaces)
+        FPlaces->Place(FIssues.size() - 1);
+}
+
+void SetFindingKind(ValidationIssue &issue, FindingDomain domain, unsigned code)
+{
+    issue.kind = FindingKindName(domain, code);
+    issue.parameters = MessageParameters(domain, code, issue.reason);
+    issue.parserReason = issue.reason;
+    const FindingKind *kind = FindFindingKind(domain, code);
+    if (kind && kind->attributeParameter >= 0
+        && static_cast<std::size_t>(kind->attributeParameter) < issue.parameters.size())
+        issue.attribute = issue.parameters[static_cast<std::size_t>(kind->attributeParameter)];
 }
 
 void IssueCollector::PlaceAtParser(ValidationIssue &issue) const

@@ -1,12 +1,15 @@
 // Collects the parser's warnings and errors in order, placed at their lines.
 #pragma once
 
+#include "finding_kinds.h"
 #include "validator.h"
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include <string>
 #include <vector>
+
+class FindingPlaces;
 
 // Thrown through the parser when a schema the root names could not be read.
 struct RootSchemasFailed
@@ -42,6 +45,15 @@ public:
     // At the root element, throws RootSchemasFailed when a schema could not be read or held
     // errors of its own: a warning, or an issue in another file than the document.
     void StopIfRootSchemasFail() { FStopIfRootSchemasFail = true; }
+    // The domain and code of the message the parser reports next.
+    void NoteMessage(FindingDomain domain, unsigned code)
+    {
+        FDomain = domain;
+        FCode = code;
+        FNoted = true;
+    }
+    // Where each issue added is placed in the document, when it is followed.
+    void SetPlaces(FindingPlaces *places) { FPlaces = places; }
 
 private:
     void Add(ValidationIssue::Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException &e);
@@ -51,4 +63,12 @@ private:
     std::string FDocumentSystemId;
     bool FRootSeen = false;
     bool FStopIfRootSchemasFail = false;
+    FindingDomain FDomain = FindingDomain::Xml;
+    unsigned FCode = 0;
+    bool FNoted = false;
+    FindingPlaces *FPlaces = nullptr;
 };
+
+// Fills in the kind, the parameters and the parser's own text of an issue whose reason is the
+// parser's text of a message of that domain and code.
+void SetFindingKind(ValidationIssue &issue, FindingDomain domain, unsigned code);

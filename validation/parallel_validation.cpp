@@ -7,6 +7,7 @@
 #include "file_descriptor.h"
 #include "file_source.h"
 #include "grammar_cache.h"
+#include "parser_internals.h"
 #include "parser_memory.h"
 #include "root_content_model.h"
 #include "source_lines.h"
@@ -147,18 +148,6 @@ private:
     SchemaLocationWatch &FWatch;
 };
 
-// The scanner behind a validator, which keeps the document's identifiers; the validator offers
-// it to its own kind only.
-struct ScannerAccess : xc::XMLValidator
-{
-    static xc::XMLScanner *Of(xc::XMLValidator &validator)
-    {
-        using Getter = xc::XMLScanner *(xc::XMLValidator::*)();
-        const Getter get = &ScannerAccess::getScanner;
-        return (validator.*get)();
-    }
-};
-
 // Identifiers declared by each distinct head (the root's own, the container's): a few.
 using HeadIdentifierMap = std::map<std::string, std::vector<std::u16string>>;
 
@@ -198,8 +187,7 @@ struct PartOutcome
 // Identifiers declared in the document just parsed, and whether it refers to others.
 void CollectIdentifiers(xc::SAX2XMLReaderImpl &reader, PartOutcome &outcome)
 {
-    xc::XMLValidator *validator = reader.getValidator();
-    xc::XMLScanner *scanner = validator ? ScannerAccess::Of(*validator) : nullptr;
+    xc::XMLScanner *scanner = ScannerOf(reader);
     xc::ValidationContext *context = scanner ? scanner->getValidationContext() : nullptr;
     xc::RefHashTableOf<xc::XMLRefInfo> *table = context ? context->getIdRefList() : nullptr;
     if (!table) {

@@ -1,14 +1,15 @@
 // Ends the parser's per-element events for the rest of a document once its root has started.
 #pragma once
 
-#include <xercesc/framework/XMLDocumentHandler.hpp>
+#include "document_events.h"
+
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 
 // Installed on a reader beside its content handler (which sees the document's start and its
 // root element), takes the content handler and itself off the reader once the root element
-// has been handed to them: the parse goes on without an event per element, its attributes
-// never gathered for a handler. Progress and cancel come from the document's byte stream.
-class RootHandoff : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+// has been handed to them: the parse goes on without SAX events, their attribute lists never
+// gathered for a handler. Progress and cancel come from the document's byte stream.
+class RootHandoff : public DocumentEvents
 {
 public:
     explicit RootHandoff(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &reader);
@@ -20,24 +21,6 @@ public:
         const XMLCh *const,
         const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr> &, const XMLSize_t,
         const bool, const bool) override;
-
-    void docCharacters(const XMLCh *const, const XMLSize_t, const bool) override { }
-    void docComment(const XMLCh *const) override { }
-    void docPI(const XMLCh *const, const XMLCh *const) override { }
-    void endDocument() override { }
-    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl &, const unsigned int, const bool,
-        const XMLCh *const) override
-    {
-    }
-    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &) override { }
-    void ignorableWhitespace(const XMLCh *const, const XMLSize_t, const bool) override { }
-    void resetDocument() override { }
-    void startDocument() override { }
-    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &) override { }
-    void XMLDecl(
-        const XMLCh *const, const XMLCh *const, const XMLCh *const, const XMLCh *const) override
-    {
-    }
 
 private:
     XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &FReader;

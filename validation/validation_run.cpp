@@ -1,7 +1,6 @@
 // The one road by which the window and the terminal validate a file and get its report.
 #include "validation_run.h"
 
-#include "feature_ids.h"
 #include "lang.h"
 #include "report.h"
 #include "schema_catalog.h"
@@ -82,10 +81,6 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
         outcome.result = {};
         outcome.findingSpans.clear();
         return outcome;
-    }
-    if (plan.findFeatures) {
-        FillFeatureIds(outcome.result.issues, plan.path,
-            plan.stagingPath.empty() ? plan.path : plan.stagingPath);
     }
     outcome.valid = valid;
     std::size_t findingsAt = 0;

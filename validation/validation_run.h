@@ -23,8 +23,6 @@ struct ValidationPlan
     // The file's preinstalled schema set is missing: show MissingSchemasWarning before the run.
     bool warnMissingSchemas = false;
     std::uint64_t totalBytes = 0; // size of the file, for progress
-    // Name the feature that holds each finding (a further pass over an invalid file).
-    bool findFeatures = false;
     // Threads that may validate parts of the file side by side (PlanValidation gives every
     // core; the terminal bounds them by its jobs); the report is the same with any number.
     unsigned threads = 1;

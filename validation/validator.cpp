@@ -6,6 +6,7 @@
 #include "file_descriptor.h"
 #include "file_source.h"
 #include "file_stamp.h"
+#include "finding_places.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
 #include "lang.h"
@@ -152,7 +153,8 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     // here: a schema whose content model would take all the machine's memory is refused.
     ParserMemory memory(
         options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
-    auto reader = std::make_unique<xc::SAX2XMLReaderImpl>(&memory, pool.get());
+    IssueCollector collector(result.issues);
+    auto reader = std::make_unique<ValidatingReader>(&memory, pool.get(), collector);
     ApplyValidationFeatures(*reader, always);
     if (pool) {
         reader->setFeature(xc::XMLUni::fgXercesUseCachedGrammarInParse, true);
@@ -165,26 +167,33 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     xc::SecurityManager security;
     reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
 
-    IssueCollector collector(result.issues);
     collector.SetDocument(systemId);
     reader->setErrorHandler(&collector);
     reader->setContentHandler(&collector);
     reader->setXMLEntityResolver(&resolver);
     reader->setDeclarationHandler(&resolver);
     const DocumentLimits limits(*reader, collector);
+    // Installed before the handoff, which leaves the reader's handlers as the root starts.
+    FindingPlaces places(*reader, result.issues);
+    collector.SetPlaces(&places);
     const RootHandoff handoff(*reader);
     if (always)
         collector.StopIfRootSchemasFail();
     const unsigned callsBefore = resolver.Calls();
 
     // A failure the parser raises instead of reporting ends the list, placed where it stood.
-    auto fatal = [&](std::string reason) {
+    auto fatal = [&](std::string reason, const xc::XMLException *e = nullptr) {
         ValidationIssue issue;
         issue.severity = ValidationIssue::Severity::Fatal;
         issue.systemId = systemId;
         issue.reason = std::move(reason);
+        if (e)
+            SetFindingKind(issue, FindingDomain::Exception, e->getCode());
+        else
+            issue.parserReason = issue.reason;
         collector.PlaceAtParser(issue);
         result.issues.push_back(std::move(issue));
+        places.Place(result.issues.size() - 1);
     };
     try {
         reader->parse(source);
@@ -193,7 +202,7 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     } catch (const RootSchemasFailed &) {
         return ParseEnd::WhereGrammarsTurnUp;
     } catch (const xc::XMLException &e) {
-        fatal(U8(e.getMessage()));
+        fatal(U8(e.getMessage()), &e);
     } catch (const xc::SAXException &e) {
         fatal(U8(e.getMessage()));
     } catch (const ElementDepthPassed &passed) {
@@ -221,6 +230,7 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
                 + "' needs more memory than allowed (" + MemorySizeText(memory.Limit()) + ")");
         }
     }
+    places.Finish();
     resolver.DropRepeatedFetchFailures(result.issues);
     if (afterParse)
         afterParse(*reader);

@@ -1,4 +1,5 @@
 #include "grammar_cache.h"
+#include "issue_lines.h"
 #include "root_scan.h"
 #include "test_helpers.h"
 #include "validator.h"
@@ -60,7 +61,8 @@ Outcome Validate(const std::string &path, bool cached)
     const ValidationResult result = ValidateFile(path, options);
     Outcome outcome {result.Valid(), {}};
     for (const auto &issue : result.issues)
-        outcome.issues.push_back(std::to_string(issue.line) + ": " + issue.reason);
+        outcome.issues.push_back(
+            std::to_string(issue.line) + ": " + issue.reason + " " + IssueFinding(issue));
     return outcome;
 }
 

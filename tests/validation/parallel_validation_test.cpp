@@ -1,3 +1,4 @@
+#include "issue_lines.h"
 #include "parallel_validation.h"
 #include "root_scan.h"
 #include "sample_collection.h"
@@ -45,12 +46,14 @@ std::string Issues(const ValidationResult &result)
     for (const ValidationIssue &issue : result.issues)
         all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
             + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
-            + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + "\n";
+            + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + " "
+            + IssueFinding(issue) + "\n";
     return all;
 }
 
 // One document validated on one thread and in parts on three gives the same issues, with the
-// same lines, columns, source texts (and where their lines start) and reasons, in the same order;
+// same lines, columns, source texts (and where their lines start), reasons, kinds, paths and
+// objects, in the same order;
 // documents whose parts cannot show that are validated in one piece.
 TEST(ParallelValidation, PartsGiveTheSequentialResult)
 {

@@ -1,0 +1,215 @@
+#include "finding_kinds.h"
+#include "issue_lines.h"
+#include "sample_collection.h"
+#include "test_helpers.h"
+#include "text.h"
+#include "validator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using testing_helpers::TempDir;
+
+namespace {
+
+const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
+
+// An enumeration of 25 values, v0 to v24.
+std::string ManyValues()
+{
+    std::string values;
+    for (int i = 0; i < 25; ++i)
+        values += "  <xs:enumeration value=\"v" + std::to_string(i) + "\"/>\n";
+    return values;
+}
+
+const std::string Schema
+    = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:t\"\n"
+      "  xmlns:t=\"urn:t\" elementFormDefault=\"qualified\">\n"
+      " <xs:simpleType name=\"KindType\"><xs:restriction base=\"xs:string\">\n"
+      "  <xs:enumeration value=\"1\"/><xs:enumeration "
+      "value=\"2\"/></xs:restriction></xs:simpleType>\n"
+      " <xs:simpleType name=\"SmallType\"><xs:restriction base=\"xs:int\">\n"
+      "  <xs:minInclusive value=\"0\"/><xs:maxInclusive "
+      "value=\"10\"/></xs:restriction></xs:simpleType>\n"
+      " <xs:simpleType name=\"ManyType\"><xs:restriction base=\"xs:string\">\n"
+    + ManyValues()
+    + " </xs:restriction></xs:simpleType>\n"
+      " <xs:simpleType name=\"CodeType\"><xs:restriction base=\"xs:string\">\n"
+      "  <xs:pattern value=\"[A-Z]{2}\"/><xs:maxLength "
+      "value=\"2\"/></xs:restriction></xs:simpleType>\n"
+      " <xs:element name=\"r\"><xs:complexType><xs:sequence>\n"
+      "  <xs:element name=\"m\" type=\"t:ManyType\" minOccurs=\"0\"/>\n"
+      "  <xs:element name=\"k\" type=\"t:CodeType\" minOccurs=\"0\"/>\n"
+      "  <xs:element name=\"e\" type=\"t:KindType\" minOccurs=\"0\"/>\n"
+      "  <xs:element name=\"z\" minOccurs=\"0\" maxOccurs=\"unbounded\"><xs:complexType>\n"
+      "   <xs:sequence><xs:element name=\"w\" minOccurs=\"0\"><xs:complexType><xs:sequence>\n"
+      "    <xs:element name=\"c\" "
+      "type=\"t:SmallType\"/></xs:sequence></xs:complexType></xs:element>\n"
+      "   </xs:sequence><xs:attribute name=\"a\" "
+      "type=\"t:SmallType\"/></xs:complexType></xs:element>\n"
+      " </xs:sequence></xs:complexType></xs:element>\n"
+      "</xs:schema>\n";
+
+// Validates a document of the schema above holding body, written with the schema into dir.
+ValidationResult Validate(TempDir &dir, const std::string &body)
+{
+    dir.Write("t.xsd", Schema);
+    const std::string path = dir.Write("doc.xml",
+        "<?xml version=\"1.0\"?>\n<t:r xmlns:t=\"urn:t\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"urn:t t.xsd\">\n"
+            + body + "\n</t:r>\n");
+    return ValidateFile(path, ValidationOptions {});
+}
+
+} // namespace
+
+// Each finding names the element it arose at (the start tag's own element for a finding of a
+// start tag, the empty element for its content), the attribute where one is meant, and its kind
+// and values read back from the parser's text.
+TEST(FindingPlaces, FindingsNameTheirElementAttributeAndKind)
+{
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        std::string kind;
+        std::vector<std::string> parameters;
+        std::string path;
+        std::string attribute;
+    };
+    const std::vector<Case> cases = {
+        {"value of an element", "<t:e>9</t:e>", "XMLExcepts.VALUE_NotIn_Enumeration", {"9"}, "t:e",
+            ""},
+        {"value of an attribute", "<t:z a=\"11\"/>", "XMLExcepts.VALUE_exceed_maxIncl",
+            {"11", "10"}, "t:z", "a"},
+        {"undeclared attribute", "<t:z b=\"1\"><t:w><t:c>1</t:c></t:w></t:z>",
+            "XMLValid.AttNotDefinedForElement", {"b", "z"}, "t:z", "b"},
+        {"undeclared element", "<t:z><t:q/></t:z>", "XMLValid.ElementNotDefined", {"t:q"},
+            "t:z/t:q", ""},
+        {"empty element missing its content", "<t:z><t:w/></t:z>",
+            "XMLValid.ElementNotValidForContent", {"w", "(c)"}, "t:z/t:w", ""},
+        {"value deep down", "<t:z><t:w><t:c>x</t:c></t:w></t:z>",
+            "XMLExcepts.VALUE_NotMatch_Pattern", {"x", "[+\\-]?[0-9]+"}, "t:z/t:w/t:c", ""},
+        {"content of the root", "<t:z/><t:e>1</t:e>", "XMLValid.ElementNotValidForContent",
+            {"e", "(m?,k?,e?,z*)"}, "t:r", ""},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const ValidationResult result = Validate(dir, c.body);
+        ASSERT_FALSE(result.issues.empty()) << c.name;
+        const ValidationIssue &issue = result.issues.front();
+        EXPECT_EQ(issue.kind, c.kind) << c.name << ": " << IssueFinding(issue);
+        EXPECT_EQ(issue.parameters, c.parameters) << c.name << ": " << IssueFinding(issue);
+        EXPECT_EQ(issue.path, c.path) << c.name;
+        EXPECT_EQ(issue.attribute, c.attribute) << c.name;
+        EXPECT_EQ(issue.parserReason, issue.reason) << c.name;
+        EXPECT_TRUE(issue.feature.empty() && issue.featureType.empty()) << c.name;
+    }
+}
+
+// A finding of a value says what its type allows, read from the grammar: the enumeration (its
+// first 20 values and how many there are), the pattern, the limits; one of the content says which
+// elements the content model allowed where the content went wrong.
+TEST(FindingPlaces, FindingsSayWhatWasExpected)
+{
+    std::vector<std::string> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back("v" + std::to_string(i));
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        ValidationIssue::Expected expected;
+    };
+    const std::vector<Case> cases = {
+        {"enumeration", "<t:e>9</t:e>", {"KindType", {"1", "2"}, 2, "", "", {}}},
+        {"long enumeration", "<t:m>x</t:m>", {"ManyType", twenty, 25, "", "", {}}},
+        {"pattern and length", "<t:k>abc</t:k>",
+            {"CodeType", {}, 0, "[A-Z]{2}", "maxLength=2", {}}},
+        {"range of an attribute", "<t:z a=\"11\"/>",
+            {"SmallType", {}, 0, "", "minInclusive=0; maxInclusive=10", {}}},
+        {"content model", "<t:z/><t:e>1</t:e>", {"", {}, 0, "", "", {"t:z"}}},
+        {"content of an empty element", "<t:z><t:w/></t:z>", {"", {}, 0, "", "", {"t:c"}}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const ValidationResult result = Validate(dir, c.body);
+        ASSERT_FALSE(result.issues.empty()) << c.name;
+        EXPECT_EQ(IssueFinding(result.issues.front()), IssueFinding([&] {
+            ValidationIssue like = result.issues.front();
+            like.expected = c.expected;
+            return like;
+        }()))
+            << c.name;
+    }
+}
+
+// A finding inside a feature member names the feature, its element and its identifier, even
+// where the identifier comes after the finding; one outside every member names none.
+TEST(FindingPlaces, FindingsNameTheirFeature)
+{
+    const Sample sample;
+    const std::string doc = sample.Collection(2, [](int i, std::string &m) {
+        if (i == 1) {
+            // The first member's finding stands before its identifier, which has a version.
+            const std::size_t second
+                = m.find("<gml:featureMember>", m.find("<gml:featureMember>") + 1);
+            std::string first = m.substr(0, second);
+            first = text::ReplaceAll(first, "<egb:idIIP>", "<egb:bogus/><egb:idIIP>");
+            first = text::ReplaceAll(first, "</egb:przestrzenNazw>",
+                "</egb:przestrzenNazw><egb:wersjaId>2023-01-01T00:00:00</egb:wersjaId>");
+            m = first + m.substr(second);
+        }
+    });
+    TempDir dir;
+    const std::string path = dir.Write("doc.gml", doc);
+    ValidationOptions options;
+    options.schemasPath = Schemas;
+    options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+    const ValidationResult result = ValidateFile(path, options);
+    ASSERT_FALSE(result.issues.empty());
+    bool early = false;
+    for (const ValidationIssue &issue : result.issues) {
+        SCOPED_TRACE(IssueFinding(issue));
+        EXPECT_EQ(issue.featureType, "egb:EGB_PunktGraniczny");
+        EXPECT_EQ(issue.objectId.namespaceName, "PL.PZGiK.1465.EGiB");
+        EXPECT_TRUE(issue.path.starts_with("gml:featureMember/egb:EGB_PunktGraniczny"));
+        if (issue.feature == "PL.PZGIK.1465.PG101") {
+            early = early || issue.path.ends_with("egb:bogus");
+            EXPECT_EQ(issue.objectId.localId, "a1b2c3d4-0000-4000-8000-000000000001");
+            EXPECT_EQ(issue.objectId.versionId, "2023-01-01T00:00:00");
+        } else {
+            EXPECT_EQ(issue.objectId.localId, "a1b2c3d4-0000-4000-8000-000000000002");
+            EXPECT_EQ(issue.objectId.versionId, "");
+        }
+    }
+    EXPECT_TRUE(early);
+    // What the feature's content model allowed in place of the stray element.
+    const auto stray = std::find_if(result.issues.begin(), result.issues.end(),
+        [](const ValidationIssue &i) { return i.kind == "XMLValid.ElementNotValidForContent"; });
+    ASSERT_NE(stray, result.issues.end());
+    EXPECT_EQ(stray->expected.typeName, "EGB_PunktGranicznyType");
+    ASSERT_FALSE(stray->expected.allowedElements.empty());
+    EXPECT_EQ(stray->expected.allowedElements.front(), "gml:metaDataProperty");
+    EXPECT_EQ(stray->expected.allowedElements.back(), "egb:idIIP"); // required, so the last
+    const auto month = std::find_if(result.issues.begin(), result.issues.end(),
+        [](const ValidationIssue &i) { return i.parserReason.starts_with("month value"); });
+    ASSERT_NE(month, result.issues.end());
+    EXPECT_EQ(month->path, "gml:featureMember/egb:EGB_PunktGraniczny/egb:startObiekt");
+    EXPECT_EQ(month->parameters, std::vector<std::string> {"2023-13-01T10:00:00"});
+}
+
+// Every kind in the table is a code of its domain the parser knows, named once.
+TEST(FindingKinds, TableNamesEachCodeOnce)
+{
+    std::set<std::string> names;
+    for (const FindingKind &kind : FindingKinds()) {
+        EXPECT_TRUE(names.insert(kind.name).second) << kind.name;
+        EXPECT_EQ(FindingKindName(kind.domain, kind.code), kind.name);
+    }
+    EXPECT_EQ(FindingKindName(FindingDomain::Validity, 9999), "XMLValid.9999");
+}

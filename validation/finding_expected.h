@@ -1,0 +1,35 @@
+// What the compiled grammar allowed where a finding arose.
+#pragma once
+
+#include "validator.h"
+
+#include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/util/QName.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+// Reads the type and what it allows from the grammars of one parse, once per type.
+class ExpectedLookup
+{
+public:
+    // Prefix of a namespace as the document writes it ("" for the default namespace), if known.
+    using PrefixOf = std::function<std::optional<std::string>(unsigned int uriId)>;
+
+    // The type of the element's simple content, or of its attribute when one is named: its
+    // name, enumeration, pattern and limits.
+    void ForValue(ValidationIssue::Expected &expected,
+        const XERCES_CPP_NAMESPACE::XMLElementDecl *decl, const std::string &attribute);
+    // The type of the element's content, and the elements its content model allows after
+    // the children that it accepts (children as the scanner keeps them).
+    void ForContent(ValidationIssue::Expected &expected,
+        const XERCES_CPP_NAMESPACE::XMLElementDecl *decl,
+        XERCES_CPP_NAMESPACE::QName *const *children, std::size_t childCount,
+        XERCES_CPP_NAMESPACE::XMLScanner &scanner, const PrefixOf &prefixOf);
+
+private:
+    std::map<const void *, ValidationIssue::Expected> FTypes;
+};

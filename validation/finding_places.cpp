@@ -1,0 +1,247 @@
+// Places each finding in the document as the parse goes.
+#include "finding_places.h"
+
+#include "finding_kinds.h"
+#include "parser_internals.h"
+#include "xerces_text.h"
+
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+namespace {
+
+std::u16string_view View(const XMLCh *text)
+{
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+std::string U8(std::u16string_view text)
+{
+    return ::U8(std::u16string(text).c_str());
+}
+
+} // namespace
+
+FindingPlaces::FindingPlaces(xc::SAX2XMLReaderImpl &reader, std::vector<ValidationIssue> &issues)
+    : FReader(reader)
+    , FIssues(issues)
+{
+    FReader.installAdvDocHandler(this);
+}
+
+FindingPlaces::~FindingPlaces()
+{
+    FReader.removeAdvDocHandler(this);
+}
+
+const xc::ElemStack *FindingPlaces::Stack()
+{
+    if (!FStack) {
+        if (xc::XMLScanner *scanner = ScannerOf(FReader))
+            FStack = &ElementStackOf(*scanner);
+    }
+    return FStack;
+}
+
+bool FindingPlaces::IsGml(unsigned int uriId) const
+{
+    return View(FReader.getURIText(uriId)).starts_with(u"http://www.opengis.net/gml");
+}
+
+std::string FindingPlaces::PathText() const
+{
+    // The path starts below the root, unless the root is all there is.
+    if (FOpen.size() <= 1)
+        return U8(FPath);
+    return U8(std::u16string_view(FPath).substr(FOpen.front().pathEnd + 1));
+}
+
+void FindingPlaces::Place(std::size_t index)
+{
+    ValidationIssue &issue = FIssues[index];
+    issue.path = PathText();
+    // Where the scanner has opened an element the events have not shown yet, the finding is
+    // of that element's start tag. An element whose level the scanner has already closed again
+    // is an empty one, being checked for its content.
+    const xc::ElemStack *stack = Stack();
+    if (!stack || stack->isEmpty())
+        return;
+    const xc::ElemStack::StackElem *top = stack->topElement();
+    const bool current = !FOpen.empty()
+        && (FOpen.back().level == top
+            || (FOpen.size() >= 2 && FOpen[FOpen.size() - 2].level == top));
+    if (!current) {
+        FPending.push_back(index);
+        if (!issue.kind.starts_with("XMLExcepts."))
+            Expect(issue, top);
+        return;
+    }
+    Expect(issue, FOpen.back().level);
+}
+
+void FindingPlaces::Expect(ValidationIssue &issue, const xc::ElemStack::StackElem *level)
+{
+    if (!level || !level->fThisElement)
+        return;
+    const std::string_view kind = issue.kind;
+    if (kind.starts_with("XMLExcepts.VALUE_") || kind.starts_with("XMLExcepts.DateTime_")
+        || kind.starts_with("XMLExcepts.XMLNUM_")) {
+        FExpected.ForValue(issue.expected, level->fThisElement, issue.attribute);
+    } else if (kind == "XMLValid.ElementNotValidForContent"
+        || kind == "XMLValid.EmptyNotValidForContent" || kind == "XMLValid.NotEnoughElemsForCM") {
+        xc::XMLScanner *scanner = ScannerOf(FReader);
+        if (!scanner)
+            return;
+        FExpected.ForContent(issue.expected, level->fThisElement, level->fChildren,
+            level->fChildCount, *scanner, [this](unsigned int uri) -> std::optional<std::string> {
+                for (auto open = FOpen.rbegin(); open != FOpen.rend(); ++open) {
+                    if (open->uri != uri)
+                        continue;
+                    const std::u16string_view name = std::u16string_view(FPath).substr(
+                        open->nameStart, open->pathEnd - open->nameStart);
+                    const std::size_t colon = name.find(u':');
+                    return colon == std::u16string_view::npos ? std::string()
+                                                              : U8(name.substr(0, colon));
+                }
+                return std::nullopt;
+            });
+    }
+}
+
+void FindingPlaces::StartMember(std::size_t depth)
+{
+    FMemberDepth = depth;
+    FMemberFirstIssue = FPending.empty() ? FIssues.size() : FPending.front();
+    FFeatureDepth = FInContainer ? depth : 0;
+    FIdentifierDepth = 0;
+    FCapture = nullptr;
+    FFeatureId.clear();
+    FFeatureType.clear();
+    FObjectId = {};
+}
+
+void FindingPlaces::FillMember()
+{
+    for (std::size_t i = FMemberFirstIssue; i < FIssues.size(); ++i) {
+        ValidationIssue &issue = FIssues[i];
+        issue.feature = FFeatureId;
+        issue.featureType = FFeatureType;
+        issue.objectId = FObjectId;
+    }
+    FMemberDepth = 0;
+    FFeatureDepth = 0;
+    FIdentifierDepth = 0;
+    FCapture = nullptr;
+}
+
+void FindingPlaces::Finish()
+{
+    if (FMemberDepth > 0)
+        FillMember();
+}
+
+void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsigned int uriId,
+    const XMLCh *const prefix, const xc::RefVectorOf<xc::XMLAttr> &attributes,
+    const XMLSize_t attributeCount, const bool, const bool)
+{
+    const std::u16string_view local = View(elemDecl.getBaseName());
+    if (!FOpen.empty())
+        FPath += u'/';
+    const std::size_t nameStart = FPath.size();
+    if (prefix && *prefix) {
+        FPath += prefix;
+        FPath += u':';
+    }
+    FPath += local;
+    const xc::ElemStack *stack = Stack();
+    FOpen.push_back({nameStart, FPath.size(), uriId,
+        stack && !stack->isEmpty() ? stack->topElement() : nullptr});
+    const std::size_t depth = FOpen.size();
+
+    if (depth == 2 && IsGml(uriId)) {
+        if (local == u"featureMember" || local == u"member")
+            StartMember(depth);
+        else if (local == u"featureMembers")
+            FInContainer = true;
+    } else if (depth == 3 && FInContainer) {
+        StartMember(depth);
+    }
+    if (!FPending.empty()) {
+        const std::string path = PathText();
+        for (const std::size_t index : FPending) {
+            ValidationIssue &issue = FIssues[index];
+            issue.path = path;
+            // A value of a start tag that the parser does not name is the attribute's value.
+            if (issue.attribute.empty() && issue.kind.starts_with("XMLExcepts.")
+                && !issue.parameters.empty()) {
+                for (XMLSize_t a = 0; a < attributeCount; ++a) {
+                    const xc::XMLAttr &attribute = *attributes.elementAt(a);
+                    if (::U8(attribute.getValue()) == issue.parameters.front()) {
+                        issue.attribute = ::U8(attribute.getQName());
+                        break;
+                    }
+                }
+                if (!issue.attribute.empty())
+                    Expect(issue, FOpen.back().level);
+            }
+        }
+        FPending.clear();
+    }
+    if (FMemberDepth == 0)
+        return;
+    if (FFeatureDepth == 0 && depth == FMemberDepth + 1)
+        FFeatureDepth = depth;
+    if (depth == FFeatureDepth && FFeatureType.empty())
+        FFeatureType = U8(std::u16string_view(FPath).substr(nameStart));
+    if (FFeatureId.empty()) {
+        for (XMLSize_t a = 0; a < attributeCount; ++a) {
+            const xc::XMLAttr &attribute = *attributes.elementAt(a);
+            if (View(attribute.getName()) == u"id" && IsGml(attribute.getURIId())) {
+                FFeatureId = ::U8(attribute.getValue());
+                break;
+            }
+        }
+    }
+    if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && local == u"idIIP"
+        && FObjectId.localId.empty())
+        FIdentifierDepth = depth;
+    if (FIdentifierDepth > 0 && depth > FIdentifierDepth) {
+        std::string *part = local == u"lokalnyId" ? &FObjectId.localId
+            : local == u"przestrzenNazw"          ? &FObjectId.namespaceName
+            : local == u"wersjaId"                ? &FObjectId.versionId
+                                                  : nullptr;
+        if (part && part->empty()) {
+            FCapture = part;
+            FCaptureDepth = depth;
+        }
+    }
+}
+
+void FindingPlaces::endElement(
+    const xc::XMLElementDecl &, const unsigned int, const bool, const XMLCh *const)
+{
+    const std::size_t depth = FOpen.size();
+    if (FCapture && depth == FCaptureDepth)
+        FCapture = nullptr;
+    if (depth == FIdentifierDepth)
+        FIdentifierDepth = 0;
+    if (depth == FMemberDepth)
+        FillMember();
+    if (depth == 2)
+        FInContainer = false;
+    if (FOpen.empty())
+        return;
+    FOpen.pop_back();
+    FPath.resize(FOpen.empty() ? 0 : FOpen.back().pathEnd);
+}
+
+void FindingPlaces::docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool)
+{
+    if (FCapture)
+        *FCapture += U8(std::u16string_view(chars, length));
+}
