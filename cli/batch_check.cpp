@@ -1,6 +1,7 @@
 #include "batch_check.h"
 
 #include "lang.h"
+#include "objects_export.h"
 #include "text.h"
 #include "validation_run.h"
 
@@ -234,10 +235,13 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             }
             const bool valid = slot->outcome.valid;
             ++(valid ? outcome.valid : outcome.invalid);
+            const CheckedFile checked {slot->path, valid, &slot->outcome.result,
+                slot->stagingPath.empty() ? slot->path : slot->stagingPath,
+                SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds};
+            if (settings.collectObjectFindings)
+                outcome.objectFindings.push_back(FindingsForObjects(checked));
             if (writer) {
-                writer->File(CheckedFile {slot->path, valid, &slot->outcome.result,
-                    slot->stagingPath.empty() ? slot->path : slot->stagingPath,
-                    SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds});
+                writer->File(checked);
             } else if (settings.quiet) {
                 out << text::ToLocaleCharset(QuietResultLine(slot->path, valid)) << '\n';
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "object_request.h"
 #include "result_writer.h"
 
 #include <cstddef>
@@ -17,6 +18,7 @@ struct BatchSettings
     bool summary = false; // end with the count of valid and invalid files
     bool progress = false; // progress line on err once the work takes over a second
     OutputFormat format = OutputFormat::Text; // reports, or a format that tools read
+    bool collectObjectFindings = false; // keep each file's findings for the layer of objects
 };
 
 struct BatchOutcome
@@ -24,6 +26,7 @@ struct BatchOutcome
     std::size_t valid = 0;
     std::size_t invalid = 0;
     std::size_t failed = 0; // no report could be composed
+    std::vector<FileFindings> objectFindings; // of the validated files, when collected
 };
 
 // Validates files side by side and prints their reports (or results in the format asked for)

@@ -4,6 +4,7 @@
 #include "check_targets.h"
 #include "file_path.h"
 #include "lang.h"
+#include "objects_export.h"
 #include "shard.h"
 #include "shfolders.h"
 #include "text.h"
@@ -54,6 +55,11 @@ const char *const Usage
       "      --files-from FILE\n"
       "                       also check the files listed in FILE, one a line (- for\n"
       "                       standard input)\n"
+      "      --objects-out FILE\n"
+      "                       also write the objects that hold findings, with their\n"
+      "                       geometry, as a map layer: FILE.gpkg (GeoPackage, a layer\n"
+      "                       per feature type) or FILE.geojson; needs the package\n"
+      "                       brimwick-gis\n"
       "  -h, --help           show this help and exit\n";
 
 // True when arg is the option of that long name (alone or as "--name=VALUE") or short name.
@@ -73,6 +79,13 @@ std::optional<std::string> OptionValue(const std::vector<std::string> &args, std
     if (i + 1 < args.size())
         return args[++i];
     return std::nullopt;
+}
+
+// A layer file's name: it must end in .gpkg or .geojson, in any letter case.
+bool ObjectLayerName(const std::string &path)
+{
+    const std::string upper = text::AsciiUpper(path);
+    return upper.ends_with(".GPKG") || upper.ends_with(".GEOJSON");
 }
 
 bool ParseJobs(const std::string &value, unsigned &jobs)
@@ -98,6 +111,7 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     batch.progress = settings.progress;
     std::optional<Shard> shard;
     bool listed = false;
+    std::string objectsOut;
     const auto usageError = [&](const std::string &message) {
         err << "brimwick-check: " << message << '\n' << Usage;
         return static_cast<int>(CheckExit::UsageOrMissing);
@@ -145,12 +159,23 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             const std::vector<std::string> names = ReadNameList(*list);
             named.insert(named.end(), names.begin(), names.end());
             listed = true;
+        } else if (IsOption(arg, "--objects-out")) {
+            const auto value = OptionValue(args, i);
+            if (!value || !ObjectLayerName(*value))
+                return usageError("--objects-out needs a file ending in .gpkg or .geojson");
+            objectsOut = *value;
         } else {
             return usageError("unknown option '" + arg + "'");
         }
     }
     if (named.empty() && !listed)
         return usageError("no file named");
+    if (!objectsOut.empty() && settings.objectsProgram.empty()) {
+        err << "brimwick-check: --objects-out needs the package " << ObjectsPackage
+            << " (brimwick-objects is not installed)\n";
+        return static_cast<int>(CheckExit::UsageOrMissing);
+    }
+    batch.collectObjectFindings = !objectsOut.empty();
 
     bool missing = false;
     bool folderNamed = false;
@@ -162,6 +187,9 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             files.push_back(target.path);
     }
     const BatchOutcome outcome = CheckBatch(files, batch, out, err);
+    if (!objectsOut.empty()
+        && !ExportFaultyObjects(settings.objectsProgram, objectsOut, outcome.objectFindings, err))
+        return static_cast<int>(CheckExit::UsageOrMissing);
     if (missing || outcome.failed > 0)
         return static_cast<int>(CheckExit::UsageOrMissing);
     return static_cast<int>(outcome.invalid > 0 ? CheckExit::SomeInvalid : CheckExit::AllValid);
@@ -178,6 +206,7 @@ int RunCheckCommand(int argc, char **argv)
     settings.languageName = LanguageName;
     settings.progress = ::isatty(STDERR_FILENO) == 1;
     settings.input = &std::cin;
+    settings.objectsProgram = FindObjectsProgram();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return CheckFiles(args, settings, std::cout, std::cerr);

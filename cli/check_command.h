@@ -17,6 +17,8 @@ struct CheckSettings
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool progress = false; // show a progress line on the error stream (a terminal)
     std::istream *input = nullptr; // standard input, read by --files-from -
+    // brimwick-objects, which --objects-out runs; empty when its package is not installed.
+    std::string objectsProgram;
 };
 
 // Validates the named files and folders and prints their reports; arguments as on the command

@@ -131,3 +131,22 @@ bool RewriteFileInPlace(const std::string &path, const std::string &bytes)
     ::fsync(fd);
     return false;
 }
+
+bool ReadFileRange(int fd, std::uint64_t offset, std::size_t count, std::string &bytes)
+{
+    bytes.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n
+            = ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}

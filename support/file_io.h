@@ -1,6 +1,7 @@
 // Whole-file reads and writes: never blocking on a device or FIFO, never half written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Reads the whole file into bytes: true when read, with empty bytes for a missing file
@@ -23,3 +24,7 @@ bool WriteFileAtomically(const std::string &path, const std::string &bytes);
 // overwritten, so that a full disk fails first; on any failure false, with the file's bytes
 // as they were.
 bool RewriteFileInPlace(const std::string &path, const std::string &bytes);
+
+// Reads up to count bytes from offset of an open file into bytes (fewer where the file ends);
+// false on a read error.
+bool ReadFileRange(int fd, std::uint64_t offset, std::size_t count, std::string &bytes);

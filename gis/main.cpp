@@ -1,0 +1,6 @@
+#include "objects_command.h"
+
+int main(int argc, char **argv)
+{
+    return RunObjectsCommand(argc, argv);
+}
