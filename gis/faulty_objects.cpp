@@ -60,6 +60,8 @@ std::string Why(SplitRefusal refusal)
         return "has a reference between its objects, which leaves them unlocated";
     case SplitRefusal::RootText:
         return "has text between its objects, which leaves them unlocated";
+    case SplitRefusal::InstanceType:
+        return "names an instance type on its root, which leaves its objects unlocated";
     case SplitRefusal::Malformed:
         return "is not well-formed before its first object";
     case SplitRefusal::None:
@@ -74,8 +76,15 @@ std::string Why(SplitRefusal refusal)
 FileObjects FindFaultyObjects(const FileFindings &file)
 {
     FileObjects result;
+    // One descriptor for the scan and the objects' reads: both see the same file.
+    const FileDescriptor fd(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        result.located = false;
+        result.message = std::string("cannot be read: ") + std::strerror(errno);
+        return result;
+    }
     // A part size of one byte puts a boundary at the start of every member.
-    const DocumentLayout layout = ScanDocumentLayout(file.path, 1);
+    const DocumentLayout layout = ScanDocumentLayout(fd.Get(), 1);
     // A file that breaks off or turns malformed after its first objects still shows those.
     const bool partial = layout.refusal == SplitRefusal::Malformed && !layout.boundaries.empty();
     if (layout.refusal != SplitRefusal::None && !partial) {
@@ -94,12 +103,6 @@ FileObjects FindFaultyObjects(const FileFindings &file)
     }
     if (spans.empty())
         return result;
-    const FileDescriptor fd(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        result.located = false;
-        result.message = std::string("cannot be read: ") + std::strerror(errno);
-        return result;
-    }
     const std::string fileSrs = FirstSrsName(fd.Get());
     std::string bytes;
     for (const auto &[begin, entry] : spans) {

@@ -84,6 +84,8 @@ std::map<std::string, ReadFeature> ReadLayers(
     const std::string &path, std::vector<std::string> *layerNames = nullptr)
 {
     std::map<std::string, ReadFeature> read;
+    // The test may not have written a layer in this process itself.
+    GDALAllRegister();
     std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!dataset) {
