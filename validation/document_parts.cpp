@@ -10,7 +10,16 @@ bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
 
 } // namespace
 
-DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, std::size_t index)
+std::string_view PartHeads::For(const DocumentLayout &layout, bool insideContainer)
+{
+    if (!insideContainer)
+        return FProlog;
+    if (FInContainer.empty())
+        FInContainer = FProlog + layout.containerStartTag;
+    return FInContainer;
+}
+
+DocumentPart PlanPart(const DocumentLayout &layout, PartHeads &heads, std::size_t index)
 {
     DocumentPart part;
     part.first = index == 0;
@@ -18,7 +27,7 @@ DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, s
     if (!part.first) {
         const SplitBoundary &from = layout.boundaries[index - 1];
         part.start = from.at;
-        part.head = prolog + (from.insideContainer ? layout.containerStartTag : std::string());
+        part.head = heads.For(layout, from.insideContainer);
     }
     part.begin = part.start.offset;
     if (part.last) {
@@ -36,13 +45,13 @@ DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, s
     return part;
 }
 
-std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, const std::string &prolog)
+std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, PartHeads &heads)
 {
     std::vector<DocumentPart> parts;
     if (!layout.Splittable())
         return parts;
     for (std::size_t i = 0; i <= layout.boundaries.size(); ++i)
-        parts.push_back(PlanPart(layout, prolog, i));
+        parts.push_back(PlanPart(layout, heads, i));
     return parts;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One part as the parser sees it: head, then the file's bytes from begin to end, then tail.
@@ -12,7 +13,7 @@
 // them, so that every part is a whole document validated as the file's own members are.
 struct DocumentPart
 {
-    std::string head;
+    std::string_view head; // one of the heads all parts share
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
     std::string tail;
@@ -30,12 +31,32 @@ enum class PartRegion {
     Tail, // in the closing tags added to the part
 };
 
-// Part index of a document scanned at least up to the boundary that ends it (all of it for the
-// last part, index boundaries.size()), given its bytes before the root's content.
-DocumentPart PlanPart(const DocumentLayout &layout, const std::string &prolog, std::size_t index);
+// The heads parts repeat, made once for all of them: the document's bytes before the root's
+// content, and those with the container's start tag after them.
+class PartHeads
+{
+public:
+    explicit PartHeads(std::string prolog)
+        : FProlog(std::move(prolog))
+    {
+    }
+    PartHeads(const PartHeads &) = delete;
+    PartHeads &operator=(const PartHeads &) = delete;
 
-// The parts of a splittable document, given its bytes before the root's content.
-std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, const std::string &prolog);
+    // Stays in place while the heads live.
+    std::string_view For(const DocumentLayout &layout, bool insideContainer);
+
+private:
+    std::string FProlog;
+    std::string FInContainer; // made when a part first needs it
+};
+
+// Part index of a document scanned at least up to the boundary that ends it (all of it for the
+// last part, index boundaries.size()), its head taken from heads.
+DocumentPart PlanPart(const DocumentLayout &layout, PartHeads &heads, std::size_t index);
+
+// The parts of a splittable document.
+std::vector<DocumentPart> PlanParts(const DocumentLayout &layout, PartHeads &heads);
 
 // Where a line and column reported in a part lie, and for the body, the line and column in
 // the file.

@@ -6,10 +6,13 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +26,13 @@ namespace {
 class FileStream : public xc::BinInputStream
 {
 public:
-    FileStream(int fd, bool owned, const ValidationOptions *options, SchemaLocationWatch *watch)
+    FileStream(int fd, bool owned, const ValidationOptions *options, SchemaLocationWatch *watch,
+        EncodingGuard *guard)
         : FFd(fd)
         , FOwned(owned)
         , FOptions(options)
         , FWatch(watch)
+        , FGuard(guard)
     {
         ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -44,12 +49,24 @@ public:
             && FOptions->cancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
         ssize_t n;
-        do {
-            n = FOwned ? ::read(FFd, toFill, maxToRead)
-                       : ::pread(FFd, toFill, maxToRead, static_cast<off_t>(FPos));
-        } while (n < 0 && errno == EINTR);
+        if (!FHeldBack.empty()) {
+            n = static_cast<ssize_t>(std::min(FHeldBack.size(), std::size_t {maxToRead}));
+            std::memcpy(toFill, FHeldBack.data(), static_cast<std::size_t>(n));
+            FHeldBack.erase(0, static_cast<std::size_t>(n));
+        } else {
+            do {
+                n = FOwned ? ::read(FFd, toFill, maxToRead)
+                           : ::pread(FFd, toFill, maxToRead, static_cast<off_t>(FPos));
+            } while (n < 0 && errno == EINTR);
+        }
         if (n < 0)
             ThrowXML(xc::XMLPlatformUtilsException, xc::XMLExcepts::File_CouldNotReadFromFile);
+        if (FGuard && n > 0) {
+            const std::size_t passed = FGuard->Pass(toFill, static_cast<std::size_t>(n));
+            FHeldBack.insert(0, reinterpret_cast<const char *>(toFill) + passed,
+                static_cast<std::size_t>(n) - passed);
+            n = static_cast<ssize_t>(passed);
+        }
         if (FWatch)
             FWatch->See(toFill, static_cast<std::size_t>(n), FPos);
         FPos += static_cast<XMLFilePos>(n);
@@ -66,26 +83,31 @@ private:
     std::uint64_t FReads = 0;
     const ValidationOptions *FOptions;
     SchemaLocationWatch *FWatch;
+    EncodingGuard *FGuard;
+    std::string FHeldBack; // read, and held back by the guard for the next read
 };
 
 } // namespace
 
 FileInputSource::FileInputSource(std::string path, const std::string &systemId,
-    const ValidationOptions *options, bool regularOnly, SchemaLocationWatch *watch)
+    const ValidationOptions *options, bool regularOnly, SchemaLocationWatch *watch,
+    EncodingGuard *guard)
     : FPath(std::move(path))
     , FOptions(options)
     , FRegularOnly(regularOnly)
     , FWatch(watch)
+    , FGuard(guard)
 {
     setSystemId(XStr(systemId).get());
 }
 
 FileInputSource::FileInputSource(int fd, const std::string &systemId,
-    const ValidationOptions *options, SchemaLocationWatch *watch)
+    const ValidationOptions *options, SchemaLocationWatch *watch, EncodingGuard *guard)
     : FOptions(options)
     , FRegularOnly(true)
     , FWatch(watch)
     , FFd(fd)
+    , FGuard(guard)
 {
     setSystemId(XStr(systemId).get());
 }
@@ -94,8 +116,9 @@ xc::BinInputStream *FileInputSource::makeStream() const
 {
     if (FPath.empty()) {
         // The parser takes ownership of the stream it asked for.
-        return FFd < 0 ? nullptr
-                       : std::make_unique<FileStream>(FFd, false, FOptions, FWatch).release();
+        return FFd < 0
+            ? nullptr
+            : std::make_unique<FileStream>(FFd, false, FOptions, FWatch, FGuard).release();
     }
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | (FRegularOnly ? O_NONBLOCK : 0));
     if (fd < 0)
@@ -108,7 +131,7 @@ xc::BinInputStream *FileInputSource::makeStream() const
         return nullptr;
     }
     // The parser takes ownership of the stream it asked for.
-    return std::make_unique<FileStream>(fd, true, FOptions, FWatch).release();
+    return std::make_unique<FileStream>(fd, true, FOptions, FWatch, FGuard).release();
 }
 
 UnavailableInputSource::UnavailableInputSource(const std::string &systemId)

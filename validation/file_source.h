@@ -1,6 +1,7 @@
 // Local files and unreadable places as the parser's input sources.
 #pragma once
 
+#include "encoding_guard.h"
 #include "schema_location_watch.h"
 #include "validator.h"
 
@@ -17,17 +18,18 @@ struct ValidationCancelled
 // stream counts the bytes read into options->bytesRead and throws ValidationCancelled once
 // options->cancel is set, from its second read on (the parser would lose track of what it
 // holds when its first read throws). With regularOnly, anything but a regular file is not
-// opened, and opening never waits (on a FIFO). With watch, every byte read goes by it.
+// opened, and opening never waits (on a FIFO). With watch, every byte read goes by it; with
+// guard, the bytes reach the parser through it.
 class FileInputSource : public XERCES_CPP_NAMESPACE::InputSource
 {
 public:
     FileInputSource(std::string path, const std::string &systemId,
         const ValidationOptions *options = nullptr, bool regularOnly = false,
-        SchemaLocationWatch *watch = nullptr);
+        SchemaLocationWatch *watch = nullptr, EncodingGuard *guard = nullptr);
     // The regular file open as fd, read from its start at its offsets (so that others may read
     // it too) and left open: whatever happens to its name meanwhile, these are its bytes.
     FileInputSource(int fd, const std::string &systemId, const ValidationOptions *options = nullptr,
-        SchemaLocationWatch *watch = nullptr);
+        SchemaLocationWatch *watch = nullptr, EncodingGuard *guard = nullptr);
     XERCES_CPP_NAMESPACE::BinInputStream *makeStream() const override;
 
 private:
@@ -36,6 +38,7 @@ private:
     bool FRegularOnly;
     SchemaLocationWatch *FWatch;
     int FFd = -1; // a file opened by the caller, when FPath is empty
+    EncodingGuard *FGuard;
 };
 
 // A source that cannot be opened, for a schema whose fetch has already failed.

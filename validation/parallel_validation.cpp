@@ -39,6 +39,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -61,11 +62,12 @@ class PartStream : public xc::BinInputStream
 {
 public:
     PartStream(int fd, const DocumentPart &part, const ValidationOptions &options,
-        SchemaLocationWatch &watch)
+        SchemaLocationWatch &watch, EncodingGuard &guard)
         : FFd(fd)
         , FPart(part)
         , FOptions(options)
         , FWatch(watch)
+        , FGuard(guard)
     {
     }
     XMLFilePos curPos() const override { return FPos; }
@@ -74,7 +76,13 @@ public:
         if (FReads++ > 0 && FOptions.cancel && FOptions.cancel->load(std::memory_order_relaxed))
             throw ValidationCancelled {};
         const XMLFilePos at = FPos;
-        const XMLSize_t n = Read(toFill, maxToRead);
+        XMLSize_t n = Read(toFill, maxToRead);
+        if (n > 0) {
+            // Bytes held back are read again at their place.
+            const std::size_t passed = FGuard.Pass(toFill, n);
+            FPos -= n - passed;
+            n = passed;
+        }
         FWatch.See(toFill, n, at);
         return n;
     }
@@ -105,7 +113,7 @@ private:
         return Copy(FPart.tail, FPos - headSize - bodySize, toFill, maxToRead);
     }
 
-    XMLSize_t Copy(const std::string &from, std::uint64_t at, XMLByte *to, XMLSize_t most)
+    XMLSize_t Copy(std::string_view from, std::uint64_t at, XMLByte *to, XMLSize_t most)
     {
         if (at >= from.size())
             return 0;
@@ -119,6 +127,7 @@ private:
     const DocumentPart &FPart;
     const ValidationOptions &FOptions;
     SchemaLocationWatch &FWatch;
+    EncodingGuard &FGuard;
     XMLFilePos FPos = 0;
     std::uint64_t FReads = 0;
 };
@@ -127,18 +136,19 @@ class PartInputSource : public xc::InputSource
 {
 public:
     PartInputSource(int fd, const DocumentPart &part, const ValidationOptions &options,
-        const std::string &systemId, SchemaLocationWatch &watch)
+        const std::string &systemId, SchemaLocationWatch &watch, EncodingGuard &guard)
         : FFd(fd)
         , FPart(part)
         , FOptions(options)
         , FWatch(watch)
+        , FGuard(guard)
     {
         setSystemId(XStr(systemId).get());
     }
     xc::BinInputStream *makeStream() const override
     {
         // The parser takes ownership of the stream it asked for.
-        return std::make_unique<PartStream>(FFd, FPart, FOptions, FWatch).release();
+        return std::make_unique<PartStream>(FFd, FPart, FOptions, FWatch, FGuard).release();
     }
 
 private:
@@ -146,6 +156,7 @@ private:
     const DocumentPart &FPart;
     const ValidationOptions &FOptions;
     SchemaLocationWatch &FWatch;
+    EncodingGuard &FGuard;
 };
 
 // Identifiers declared by each distinct head (the root's own, the container's): a few.
@@ -260,6 +271,9 @@ std::string_view LocalName(std::string_view name)
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// The longest prolog (the bytes before the root's content) that parts repeat.
+constexpr std::uint64_t MaxPrologBytes = 64u << 10;
+
 std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
 {
     if (options.partBytes > 0)
@@ -301,10 +315,10 @@ HeadIdentifierMap HeadIdentifiers(const DocumentLayout &layout,
 {
     HeadIdentifierMap heads;
     for (const DocumentPart &part : parts) {
-        if (part.first || heads.contains(part.head))
+        if (part.first || heads.contains(std::string(part.head)))
             continue;
         const bool inContainer = part.head.size() > layout.rootContent.offset;
-        const std::string alone = part.head
+        const std::string alone = std::string(part.head)
             + (inContainer ? "</" + layout.containerName + ">" : std::string()) + "</"
             + layout.rootName + ">";
         xc::MemBufInputSource source(reinterpret_cast<const XMLByte *>(alone.data()), alone.size(),
@@ -312,9 +326,10 @@ HeadIdentifierMap HeadIdentifiers(const DocumentLayout &layout,
         PartOutcome outcome;
         SchemaResolver resolver(options, systemId, outcome.result.issues);
         // Only the identifiers of the head are wanted here.
-        Parse(source, nullptr, systemId, options, root, true, pool, resolver, outcome.result,
+        Parse(source, nullptr, nullptr, systemId, options, root, true, pool, resolver,
+            outcome.result,
             [&](xc::SAX2XMLReaderImpl &reader) { CollectIdentifiers(reader, outcome); });
-        auto &ids = heads[part.head];
+        auto &ids = heads[std::string(part.head)];
         for (std::size_t i = 0; i < outcome.ids.Size(); ++i)
             ids.emplace_back(outcome.ids.At(i));
     }
@@ -339,7 +354,7 @@ bool IdentifiersRepeat(const std::vector<DocumentPart> &parts,
     keys.reserve(total);
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const PartIdentifiers &ids = outcomes[k].ids;
-        const auto repeated = heads.find(parts[k].head);
+        const auto repeated = heads.find(std::string(parts[k].head));
         const auto inHead = [&](std::u16string_view id) {
             return repeated != heads.end()
                 && std::find(repeated->second.begin(), repeated->second.end(), id)
@@ -526,10 +541,11 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
                 return;
             try {
                 SchemaLocationWatch watch;
-                PartInputSource source(fd, entry->part, options, systemId, watch);
+                EncodingGuard guard;
+                PartInputSource source(fd, entry->part, options, systemId, watch, guard);
                 PartOutcome &outcome = entry->outcome;
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                outcome.trusted = Parse(source, &watch, systemId, options, root, true, own,
+                outcome.trusted = Parse(source, &watch, &guard, systemId, options, root, true, own,
                                       resolver, outcome.result,
                                       [&](xc::SAX2XMLReaderImpl &reader) {
                                           CollectIdentifiers(reader, outcome);
@@ -557,7 +573,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     // joined after this guard has run).
     const std::unique_ptr<PartQueue, void (*)(PartQueue *)> stopOnExit(
         &queue, [](PartQueue *q) { q->Stop(); });
-    std::string prolog;
+    std::optional<PartHeads> heads;
     std::shared_ptr<xc::XMLGrammarPool> pool;
     std::size_t published = 0;
     enum class Start { Waiting, Started, Declined } start = Start::Waiting;
@@ -575,9 +591,14 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
         start = Start::Declined;
         if (layout.rootNamespace != GmlNamespace || LocalName(layout.rootName) != CollectionName)
             return;
-        prolog.assign(layout.rootContent.offset, '\0');
+        // Every part parses the prolog again: a long one (a large comment before the root,
+        // say) would cost each part as much, so it keeps the document whole.
+        if (layout.rootContent.offset > MaxPrologBytes)
+            return;
+        std::string prolog(layout.rootContent.offset, '\0');
         if (::pread(fd, prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
             return;
+        heads.emplace(std::move(prolog));
         // A document that is the first of its schemas leaves them compiled for the next; the
         // parts are that next.
         pool = CachedPoolFor(root, systemId, options);
@@ -601,7 +622,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     };
     const auto publish = [&](const DocumentLayout &layout) {
         while (published < layout.boundaries.size())
-            queue.Publish(PlanPart(layout, prolog, published++));
+            queue.Publish(PlanPart(layout, *heads, published++));
     };
     const DocumentLayout layout
         = ScanDocumentLayout(fd, partBytes, [&](const DocumentLayout &sofar) {
@@ -629,7 +650,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
             start = Start::Declined;
         if (start == Start::Started) {
             publish(layout);
-            queue.Publish(PlanPart(layout, prolog, published++));
+            queue.Publish(PlanPart(layout, *heads, published++));
             queue.Close();
             work(pool);
             complete = true;

@@ -145,9 +145,10 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
 } // namespace
 
 ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
-    const std::string &systemId, const ValidationOptions &options, const RootSchemaLocations &root,
-    bool always, const std::shared_ptr<xc::XMLGrammarPool> &pool, SchemaResolver &resolver,
-    ValidationResult &result, const std::function<void(xc::SAX2XMLReaderImpl &)> &afterParse)
+    const EncodingGuard *guard, const std::string &systemId, const ValidationOptions &options,
+    const RootSchemaLocations &root, bool always, const std::shared_ptr<xc::XMLGrammarPool> &pool,
+    SchemaResolver &resolver, ValidationResult &result,
+    const std::function<void(xc::SAX2XMLReaderImpl &)> &afterParse)
 {
     // The reader, and the grammars it compiles when no pool is given, take their memory from
     // here: a schema whose content model would take all the machine's memory is refused.
@@ -230,6 +231,15 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
                 + "' needs more memory than allowed (" + MemorySizeText(memory.Limit()) + ")");
         }
     }
+    // The decoder stopped at a byte sequence that is not in the document's encoding: the
+    // error stands there, not where the parser had come to.
+    if (guard && guard->Handed() && !result.issues.empty()) {
+        ValidationIssue &last = result.issues.back();
+        if (last.severity == ValidationIssue::Severity::Fatal && last.systemId == systemId) {
+            last.line = guard->Handed()->line;
+            last.column = guard->Handed()->column;
+        }
+    }
     places.Finish();
     resolver.DropRepeatedFetchFailures(result.issues);
     if (afterParse)
@@ -282,12 +292,13 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             bool always = root.NamesSchema();
             for (;;) {
                 SchemaLocationWatch watch;
+                EncodingGuard guard;
                 std::unique_ptr<FileInputSource> source = fd >= 0
-                    ? std::make_unique<FileInputSource>(fd, systemId, &options, &watch)
+                    ? std::make_unique<FileInputSource>(fd, systemId, &options, &watch, &guard)
                     : std::make_unique<FileInputSource>(
-                        fileName, systemId, &options, false, &watch);
-                const ParseEnd end = Parse(
-                    *source, &watch, systemId, options, root, always, pool, resolver, result);
+                        fileName, systemId, &options, false, &watch, &guard);
+                const ParseEnd end = Parse(*source, &watch, &guard, systemId, options, root, always,
+                    pool, resolver, result);
                 if (end == ParseEnd::Done) {
                     documentTypes = resolver.DocumentTypes();
                     break;

@@ -51,7 +51,8 @@ TEST(DocumentParts, PartsReportTheFilesErrorsAtTheFilesPlaces)
         scanner.Feed(doc);
         const DocumentLayout layout = scanner.Finish();
         ASSERT_TRUE(layout.Splittable());
-        const auto parts = PlanParts(layout, doc.substr(0, layout.rootContent.offset));
+        PartHeads heads(doc.substr(0, layout.rootContent.offset));
+        const auto parts = PlanParts(layout, heads);
         ASSERT_EQ(parts.size(), 10u);
 
         std::vector<Found> merged;
@@ -60,8 +61,8 @@ TEST(DocumentParts, PartsReportTheFilesErrorsAtTheFilesPlaces)
             const DocumentPart &part = parts[i];
             bodies += doc.substr(part.begin, part.end - part.begin);
             const std::string name = "part" + std::to_string(i) + ".gml";
-            const std::string bytes
-                = part.head + doc.substr(part.begin, part.end - part.begin) + part.tail;
+            const std::string bytes = std::string(part.head)
+                + doc.substr(part.begin, part.end - part.begin) + part.tail;
             for (Found f : Issues(dir.Write(name, bytes), Schemas + "MapaZas2021/" + name)) {
                 const PartRegion region = LocateInFile(part, f.line, f.column);
                 EXPECT_NE(region, PartRegion::Tail) << f;
@@ -82,12 +83,15 @@ TEST(DocumentParts, PlacesInTheAddedTagsAreTold)
     BoundaryScanner scanner(1);
     scanner.Feed(doc);
     const DocumentLayout layout = scanner.Finish();
-    const auto parts = PlanParts(layout, doc.substr(0, layout.rootContent.offset));
+    PartHeads heads(doc.substr(0, layout.rootContent.offset));
+    const auto parts = PlanParts(layout, heads);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].head, "");
     EXPECT_EQ(parts[0].tail, "</gml:featureMembers></gml:FeatureCollection>");
     EXPECT_EQ(parts[1].head, doc.substr(0, layout.rootContent.offset) + "<gml:featureMembers>");
     EXPECT_EQ(parts[2].tail, "");
+    // However many parts there are, they hold one copy of their head.
+    EXPECT_EQ(parts[1].head.data(), parts[2].head.data());
     // Part 1 is "<b/>\n" after a head of two lines, the second ending with the root's and the
     // container's start tags.
     struct Case

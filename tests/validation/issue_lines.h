@@ -33,3 +33,16 @@ inline std::string IssueFinding(const ValidationIssue &issue)
         all += name + " ";
     return all + ">";
 }
+
+// Everything the report and the findings show of each issue, and the status, for comparing two
+// validations.
+inline std::string IssueRecords(const ValidationResult &result)
+{
+    std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
+    for (const ValidationIssue &issue : result.issues)
+        all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
+            + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
+            + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + " "
+            + IssueFinding(issue) + "\n";
+    return all;
+}

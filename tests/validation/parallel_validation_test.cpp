@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -38,17 +39,6 @@ std::string Utf16(const std::string &utf8)
         out.push_back(static_cast<char>(c >> 8));
     }
     return out;
-}
-
-std::string Issues(const ValidationResult &result)
-{
-    std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
-    for (const ValidationIssue &issue : result.issues)
-        all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
-            + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
-            + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + " "
-            + IssueFinding(issue) + "\n";
-    return all;
 }
 
 // One document validated on one thread and in parts on three gives the same issues, with the
@@ -151,7 +141,7 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
         EXPECT_FALSE(one.issues.empty()) << c.name;
         options.threads = 3;
         options.partBytes = 1;
-        EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one)) << c.name;
+        EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << c.name;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
                       ScanRoot(path, options.documentSystemId), parts),
@@ -196,9 +186,81 @@ TEST(ParallelValidation, ConstraintsOfTheRootKeepTheDocumentWhole)
     EXPECT_EQ(one.issues[0].line, 10);
     options.threads = 3;
     options.partBytes = 1;
-    EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one));
+    EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one));
     ValidationResult parts;
     EXPECT_FALSE(ValidateInParts(path, path, options, ScanRoot(path, path), parts));
+}
+
+// Line and column of the byte at offset, counted as the parser counts them.
+std::pair<std::int64_t, std::int64_t> PlaceOf(const std::string &doc, std::size_t offset)
+{
+    const std::size_t lineStart = doc.rfind('\n', offset - 1) + 1;
+    std::int64_t column = 1;
+    for (std::size_t i = lineStart; i < offset; ++i) {
+        const auto b = static_cast<unsigned char>(doc[i]);
+        if ((b & 0xC0) != 0x80)
+            column += b >= 0xF0 ? 2 : 1;
+    }
+    return {1 + std::count(doc.begin(), doc.begin() + static_cast<std::ptrdiff_t>(offset), '\n'),
+        column};
+}
+
+// A byte sequence that is not UTF-8 ends the findings at its own line and column, after every
+// finding before it, on one thread and in parts of any size alike.
+TEST(ParallelValidation, BytesNotInTheEncodingAreReportedWhereTheyStand)
+{
+    const Sample sample;
+    struct Case
+    {
+        const char *name;
+        int pair; // -1: in a comment before the root
+        std::string before; // just before the sequence, on its line
+        std::string bad;
+    };
+    const std::vector<Case> cases = {
+        {"a lone continuation byte", 50, "żó", "\x80"},
+        {"an overlong form", 50, "żó", "\xC0\xAF"},
+        {"a three-byte form cut short", 50, "żó", "\xE2\x82x"},
+        {"a surrogate", 50, "żó", "\xED\xA0\x80"},
+        {"beyond the last code point", 50, "żó", "\xF4\x90\x80\x80"},
+        {"after a character of two UTF-16 units", 50, "żó\xF0\x9D\x84\x9E", "\x80"},
+        {"in the first member", 0, "żó", "\x80"},
+        {"in a comment between members", 30, "<!-- ", "\xFF"},
+        {"in a comment before the root", -1, "<!-- ", "\x80"},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const std::string marked = c.before + c.bad;
+        std::string doc = sample.Collection(60, [&](int i, std::string &m) {
+            if (i != c.pair)
+                return;
+            if (c.before == "<!-- ")
+                m = "  " + marked + " -->\r\n" + m;
+            else
+                m = text::ReplaceAll(m, "żółte<", marked + "łte<");
+        });
+        if (c.pair < 0)
+            doc = text::ReplaceAll(
+                doc, "<gml:FeatureCollection", marked + " -->\r\n<gml:FeatureCollection");
+        const std::size_t at = doc.find(marked) + c.before.size();
+        const std::string path = dir.Write("doc.gml", doc);
+        ValidationOptions options;
+        options.schemasPath = Schemas;
+        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        const ValidationResult one = ValidateFile(path, options);
+        ASSERT_FALSE(one.issues.empty()) << c.name;
+        const ValidationIssue &last = one.issues.back();
+        EXPECT_EQ(last.severity, ValidationIssue::Severity::Fatal) << c.name;
+        EXPECT_EQ(std::make_pair(last.line, last.column), PlaceOf(doc, at)) << c.name;
+        // Every member before the sequence is validated: its errors are reported.
+        EXPECT_GE(one.issues.size(), c.pair < 0 ? 1u : 2u * c.pair + 1) << c.name;
+        options.threads = 3;
+        for (const std::uint64_t partBytes : {1, 5000, 40000}) {
+            options.partBytes = partBytes;
+            EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one))
+                << c.name << ", parts of " << partBytes;
+        }
+    }
 }
 
 // A schema of the document's own for the collection's namespace, old enough to be cached (a
@@ -328,13 +390,38 @@ TEST(ParallelValidation, RootContentModelDecidesWhetherMembersGoApart)
         options.threads = 3;
         for (const std::uint64_t partBytes : {1, 100, 400}) {
             options.partBytes = partBytes;
-            EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one))
+            EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one))
                 << c.name << ", parts of " << partBytes;
         }
         options.partBytes = 1;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts), c.inParts)
             << c.name;
+    }
+}
+
+// Every part parses the prolog again: a long comment before the root keeps the document whole,
+// with the same result.
+TEST(ParallelValidation, LongPrologKeepsTheDocumentWhole)
+{
+    const Sample sample;
+    TempDir dir;
+    for (const std::size_t comment : {std::size_t {60} << 10, std::size_t {70} << 10}) {
+        const std::string doc = text::ReplaceAll(sample.Collection(6), "<gml:FeatureCollection",
+            "<!--" + std::string(comment, 'x') + "-->\r\n<gml:FeatureCollection");
+        const std::string path = dir.Write("doc.gml", doc);
+        ValidationOptions options;
+        options.schemasPath = Schemas;
+        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        const ValidationResult one = ValidateFile(path, options);
+        options.threads = 3;
+        options.partBytes = 1;
+        EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << comment;
+        ValidationResult parts;
+        EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
+                      ScanRoot(path, options.documentSystemId), parts),
+            comment < (64u << 10))
+            << comment;
     }
 }
 

@@ -1,0 +1,66 @@
+// Random collections give the same findings on one thread and in parts of several sizes.
+#include "collection_generator.h"
+#include "issue_lines.h"
+#include "parallel_validation.h"
+#include "root_scan.h"
+#include "test_helpers.h"
+#include "validator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using testing_helpers::TempDir;
+
+namespace {
+
+unsigned FromEnvironment(const char *name, unsigned otherwise)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
+
+// BRIMWICK_DIFFERENTIAL_CASES sets how many documents (a few hundred by default, for CI's time),
+// BRIMWICK_DIFFERENTIAL_SEED where the series starts; a failure names the seed and the changes.
+TEST(ParallelDifferential, RandomCollectionsGiveTheSameFindingsInParts)
+{
+    const unsigned cases = FromEnvironment("BRIMWICK_DIFFERENTIAL_CASES", 200);
+    const unsigned firstSeed = FromEnvironment("BRIMWICK_DIFFERENTIAL_SEED", 1);
+    const std::string schemas = BRIMWICK_TEST_SCHEMAS;
+    TempDir dir;
+    unsigned inParts = 0;
+    for (unsigned n = 0; n < cases; ++n) {
+        const unsigned seed = firstSeed + n;
+        CollectionGenerator generator(seed);
+        const GeneratedCollection doc = generator.Next();
+        const std::string path = dir.Write("doc.gml", doc.bytes);
+        ValidationOptions options;
+        options.schemasPath = schemas;
+        options.documentSystemId = schemas + "MapaZas2021/doc.gml";
+        const std::string one = IssueRecords(ValidateFile(path, options));
+        std::string changes;
+        for (const std::string &change : doc.changes)
+            changes += change + "; ";
+        options.threads = static_cast<unsigned>(generator.Between(2, 4));
+        for (const std::uint64_t partBytes :
+            {std::uint64_t {1}, static_cast<std::uint64_t>(generator.Between(500, 20000))}) {
+            options.partBytes = partBytes;
+            const std::string parts = IssueRecords(ValidateFile(path, options));
+            EXPECT_EQ(parts, one) << "seed " << seed << ", parts of " << partBytes << ": "
+                                  << changes;
+            if (parts != one)
+                break;
+        }
+        if (n % 10 == 0) {
+            ValidationResult parts;
+            options.partBytes = 1;
+            inParts += ValidateInParts(path, options.documentSystemId, options,
+                ScanRoot(path, options.documentSystemId), parts);
+        }
+    }
+    // The series holds documents that are validated in parts, not only ones kept whole.
+    EXPECT_GT(inParts, 0u);
+}
+
+} // namespace
