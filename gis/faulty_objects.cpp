@@ -2,9 +2,9 @@
 #include "faulty_objects.h"
 
 #include "document_split.h"
-#include "member_span.h"
 #include "file_descriptor.h"
 #include "file_io.h"
+#include "member_span.h"
 
 #include <algorithm>
 #include <cerrno>
