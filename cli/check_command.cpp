@@ -49,7 +49,9 @@ const char *const Usage
       "  -q, --quiet          print only the result line of each file and the last count\n"
       "      --format FORMAT  text: the reports (default); gnu: FILE:LINE:COLUMN:\n"
       "                       error: REASON per finding and a result line per file;\n"
-      "                       json: one JSON document; junit: JUnit XML\n"
+      "                       json: one JSON document; junit: JUnit XML;\n"
+      "                       summary: per file its result and its findings counted\n"
+      "                       by kind\n"
       "      --shard K/N      check only the K-th of N shares of the files, chosen by a\n"
       "                       stable hash of each path relative to the folder named\n"
       "      --files-from FILE\n"
@@ -136,7 +138,7 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             const auto value = OptionValue(args, i);
             const auto format = value ? ParseOutputFormat(*value) : std::nullopt;
             if (!format)
-                return usageError("--format needs text, gnu, json or junit");
+                return usageError("--format needs text, gnu, json, junit or summary");
             batch.format = *format;
         } else if (IsOption(arg, "--shard")) {
             const auto value = OptionValue(args, i);

@@ -45,6 +45,24 @@ const char *SeverityName(ValidationIssue::Severity severity)
     return "error";
 }
 
+// The object's identifier, or null where the data model gives none.
+json ObjectIdJson(const ValidationIssue::ObjectId &id)
+{
+    if (id == ValidationIssue::ObjectId {})
+        return nullptr;
+    return {{"namespace", id.namespaceName}, {"localId", id.localId}, {"versionId", id.versionId}};
+}
+
+// What the grammar allowed, or null where nothing is known.
+json ExpectedJson(const ValidationIssue::Expected &expected)
+{
+    if (expected == ValidationIssue::Expected {})
+        return nullptr;
+    return {{"typeName", expected.typeName}, {"enumeration", expected.enumeration},
+        {"enumerationCount", expected.enumerationCount}, {"pattern", expected.pattern},
+        {"limits", expected.limits}, {"allowedElements", expected.allowedElements}};
+}
+
 } // namespace
 
 JsonWriter::JsonWriter(const std::string &schemasPath, std::ostream &out)
@@ -66,7 +84,11 @@ void JsonWriter::File(const CheckedFile &file)
     for (const ValidationIssue &issue : result.issues) {
         findings.push_back({{"file", IssueFile(file, issue)}, {"line", issue.line},
             {"column", issue.column}, {"severity", SeverityName(issue.severity)},
-            {"reason", issue.reason}, {"source", issue.sourceText}});
+            {"reason", issue.reason}, {"source", issue.sourceText}, {"kind", issue.kind},
+            {"parameters", issue.parameters}, {"parserReason", issue.parserReason},
+            {"path", issue.path}, {"attribute", issue.attribute},
+            {"featureType", issue.featureType}, {"objectId", ObjectIdJson(issue.objectId)},
+            {"expected", ExpectedJson(issue.expected)}});
         if (!issue.feature.empty())
             findings.back()["feature"] = issue.feature;
     }

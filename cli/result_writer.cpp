@@ -4,6 +4,7 @@
 #include "gnu_writer.h"
 #include "json_writer.h"
 #include "junit_writer.h"
+#include "summary_writer.h"
 #include "text.h"
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name)
@@ -16,6 +17,8 @@ std::optional<OutputFormat> ParseOutputFormat(std::string_view name)
         return OutputFormat::Json;
     if (name == "junit")
         return OutputFormat::Junit;
+    if (name == "summary")
+        return OutputFormat::Summary;
     return std::nullopt;
 }
 
@@ -29,6 +32,8 @@ std::unique_ptr<ResultWriter> MakeResultWriter(
         return std::make_unique<JsonWriter>(schemasPath, out);
     case OutputFormat::Junit:
         return std::make_unique<JunitWriter>(out);
+    case OutputFormat::Summary:
+        return std::make_unique<SummaryWriter>(out);
     case OutputFormat::Text:
         break;
     }

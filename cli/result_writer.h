@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-enum class OutputFormat { Text, Gnu, Json, Junit };
+enum class OutputFormat { Text, Gnu, Json, Junit, Summary };
 
-// "text", "gnu", "json" or "junit"; nothing for any other name.
+// "text", "gnu", "json", "junit" or "summary"; nothing for any other name.
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name);
 
 // One checked file, as the formats see it.
@@ -35,7 +35,7 @@ public:
     virtual void End(std::size_t valid, std::size_t invalid, double seconds) = 0;
 };
 
-// A writer of the gnu, json or junit format; schemasPath is the installed schemas folder.
+// A writer of the gnu, json, junit or summary format; schemasPath is the installed schemas folder.
 std::unique_ptr<ResultWriter> MakeResultWriter(
     OutputFormat format, const std::string &schemasPath, std::ostream &out);
 

@@ -30,6 +30,9 @@ const std::vector<FindingKind> &FindingKinds();
 // The kind of a code, or null for one the table does not know.
 const FindingKind *FindFindingKind(FindingDomain domain, unsigned code);
 
+// The kind of a name, or null for one the table does not know.
+const FindingKind *FindFindingKind(std::string_view name);
+
 // Name of a kind the table may not know: "XMLValid.17" then.
 std::string FindingKindName(FindingDomain domain, unsigned code);
 

@@ -7,6 +7,7 @@
 #include "file_source.h"
 #include "file_stamp.h"
 #include "finding_places.h"
+#include "finding_reasons.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
 #include "lang.h"
@@ -329,6 +330,7 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         return result;
     }
     HideFilesThatAreNoSchema(result.issues, systemId, documentTypes);
+    ComposeReasons(result.issues);
     NameOtherFiles(result.issues, systemId);
     try {
         FillSourceTexts(result.issues, fileName, fd, systemId, documentTypes, options.cancel);

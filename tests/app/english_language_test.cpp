@@ -2,6 +2,7 @@
 // that the program's sources look up.
 #include "about.h"
 #include "brimwick_main.h"
+#include "finding_reasons.h"
 #include "ini_file.h"
 #include "lang.h"
 #include "language_step.h"
@@ -45,6 +46,12 @@ TEST(EnglishLanguageFile, HasATextForEveryMessageTheSourcesLookUp)
         const std::optional<std::string> value = english.Read("Messages", use.key);
         EXPECT_TRUE(value && !value->empty())
             << "no English text for \"" << use.key << "\", used in " << use.source;
+    }
+    // The reasons of findings are looked up by keys made from the kinds of finding.
+    for (const std::string &key : FindingReasonKeys()) {
+        used.insert(key);
+        const std::optional<std::string> value = english.Read("Messages", key);
+        EXPECT_TRUE(value && !value->empty()) << "no English text for the reason \"" << key << '"';
     }
     // The collection reaches the window, the terminal program, the core and its wrappers.
     for (const char *key : {"msgFindTitle", "msgBatchSummary", "msgReportTitle", "updmsg6"})

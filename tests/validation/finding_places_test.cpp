@@ -1,3 +1,4 @@
+#include "finding_fixture.h"
 #include "finding_kinds.h"
 #include "issue_lines.h"
 #include "sample_collection.h"
@@ -12,58 +13,11 @@
 
 using testing_helpers::TempDir;
 
+using namespace finding_fixture;
+
 namespace {
 
 const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
-
-// An enumeration of 25 values, v0 to v24.
-std::string ManyValues()
-{
-    std::string values;
-    for (int i = 0; i < 25; ++i)
-        values += "  <xs:enumeration value=\"v" + std::to_string(i) + "\"/>\n";
-    return values;
-}
-
-const std::string Schema
-    = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:t\"\n"
-      "  xmlns:t=\"urn:t\" elementFormDefault=\"qualified\">\n"
-      " <xs:simpleType name=\"KindType\"><xs:restriction base=\"xs:string\">\n"
-      "  <xs:enumeration value=\"1\"/><xs:enumeration "
-      "value=\"2\"/></xs:restriction></xs:simpleType>\n"
-      " <xs:simpleType name=\"SmallType\"><xs:restriction base=\"xs:int\">\n"
-      "  <xs:minInclusive value=\"0\"/><xs:maxInclusive "
-      "value=\"10\"/></xs:restriction></xs:simpleType>\n"
-      " <xs:simpleType name=\"ManyType\"><xs:restriction base=\"xs:string\">\n"
-    + ManyValues()
-    + " </xs:restriction></xs:simpleType>\n"
-      " <xs:simpleType name=\"CodeType\"><xs:restriction base=\"xs:string\">\n"
-      "  <xs:pattern value=\"[A-Z]{2}\"/><xs:maxLength "
-      "value=\"2\"/></xs:restriction></xs:simpleType>\n"
-      " <xs:element name=\"r\"><xs:complexType><xs:sequence>\n"
-      "  <xs:element name=\"m\" type=\"t:ManyType\" minOccurs=\"0\"/>\n"
-      "  <xs:element name=\"k\" type=\"t:CodeType\" minOccurs=\"0\"/>\n"
-      "  <xs:element name=\"e\" type=\"t:KindType\" minOccurs=\"0\"/>\n"
-      "  <xs:element name=\"z\" minOccurs=\"0\" maxOccurs=\"unbounded\"><xs:complexType>\n"
-      "   <xs:sequence><xs:element name=\"w\" minOccurs=\"0\"><xs:complexType><xs:sequence>\n"
-      "    <xs:element name=\"c\" "
-      "type=\"t:SmallType\"/></xs:sequence></xs:complexType></xs:element>\n"
-      "   </xs:sequence><xs:attribute name=\"a\" "
-      "type=\"t:SmallType\"/></xs:complexType></xs:element>\n"
-      " </xs:sequence></xs:complexType></xs:element>\n"
-      "</xs:schema>\n";
-
-// Validates a document of the schema above holding body, written with the schema into dir.
-ValidationResult Validate(TempDir &dir, const std::string &body)
-{
-    dir.Write("t.xsd", Schema);
-    const std::string path = dir.Write("doc.xml",
-        "<?xml version=\"1.0\"?>\n<t:r xmlns:t=\"urn:t\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-        "xsi:schemaLocation=\"urn:t t.xsd\">\n"
-            + body + "\n</t:r>\n");
-    return ValidateFile(path, ValidationOptions {});
-}
 
 } // namespace
 
@@ -95,7 +49,7 @@ TEST(FindingPlaces, FindingsNameTheirElementAttributeAndKind)
         {"value deep down", "<t:z><t:w><t:c>x</t:c></t:w></t:z>",
             "XMLExcepts.VALUE_NotMatch_Pattern", {"x", "[+\\-]?[0-9]+"}, "t:z/t:w/t:c", ""},
         {"content of the root", "<t:z/><t:e>1</t:e>", "XMLValid.ElementNotValidForContent",
-            {"e", "(m?,k?,e?,z*)"}, "t:r", ""},
+            {"e", "(m?,k?,d?,e?,z*)"}, "t:r", ""},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -106,7 +60,7 @@ TEST(FindingPlaces, FindingsNameTheirElementAttributeAndKind)
         EXPECT_EQ(issue.parameters, c.parameters) << c.name << ": " << IssueFinding(issue);
         EXPECT_EQ(issue.path, c.path) << c.name;
         EXPECT_EQ(issue.attribute, c.attribute) << c.name;
-        EXPECT_EQ(issue.parserReason, issue.reason) << c.name;
+        EXPECT_FALSE(issue.parserReason.empty()) << c.name;
         EXPECT_TRUE(issue.feature.empty() && issue.featureType.empty()) << c.name;
     }
 }

@@ -150,6 +150,28 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
     }
 }
 
+// Documents with faults put in at random give on three threads what they give on one, findings
+// in every part.
+TEST(ParallelValidation, RandomFaultsGiveTheSequentialResult)
+{
+    const Sample sample;
+    TempDir dir;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const std::string path = dir.Write("doc.gml", CollectionWithRandomFaults(sample, 8, seed));
+        ValidationOptions options;
+        options.schemasPath = Schemas;
+        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        const ValidationResult one = ValidateFile(path, options);
+        options.threads = 3;
+        options.partBytes = 1;
+        EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one)) << "seed " << seed;
+        ValidationResult parts;
+        EXPECT_TRUE(ValidateInParts(path, options.documentSystemId, options,
+            ScanRoot(path, options.documentSystemId), parts))
+            << "seed " << seed;
+    }
+}
+
 // A key scoped at the root spans every part: such a document is validated in one piece.
 TEST(ParallelValidation, ConstraintsOfTheRootKeepTheDocumentWhole)
 {

@@ -3,6 +3,7 @@
 
 #include "text.h"
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -58,3 +59,47 @@ struct Sample
         return doc + end;
     }
 };
+
+// The sample's collection of count member pairs with faults of several kinds put into random
+// members by a generator seeded with seed: values off their lists, impossible dates, elements
+// and attributes the schema does not allow, a required element left out.
+inline std::string CollectionWithRandomFaults(const Sample &sample, int count, unsigned seed)
+{
+    std::uint32_t state = seed * 2654435761u + 1;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    return sample.Collection(count, [&](int, std::string &m) {
+        const auto edit = [&](const std::string &from, const std::string &to) {
+            const std::size_t at = m.find(from, next(2) ? 0 : m.size() / 2);
+            if (at != std::string::npos)
+                m.replace(at, from.size(), to);
+        };
+        const char *values[] = {"9", "0", "x", ""};
+        const char *months[] = {"13", "00", "1"};
+        for (std::uint32_t faults = next(4); faults > 0; --faults) {
+            switch (next(6)) {
+            case 0:
+                edit("<egb:rodzajStabilizacji>1<",
+                    std::string("<egb:rodzajStabilizacji>") + values[next(4)] + "<");
+                break;
+            case 1:
+                edit("2023-05-", std::string("2023-") + months[next(3)] + "-");
+                break;
+            case 2:
+                edit("<egb:idPunktu>", "<egb:bogus/><egb:idPunktu>");
+                break;
+            case 3:
+                edit("<egb:spelnienieWarunkowDokl>1</egb:spelnienieWarunkowDokl>", "");
+                break;
+            case 4:
+                edit("<egb:EGB_PunktGraniczny ", "<egb:EGB_PunktGraniczny foo=\"1\" ");
+                break;
+            default:
+                edit("<egb:lokalnyId>", "<egb:lokalnyId>x</egb:lokalnyId><egb:lokalnyId>");
+                break;
+            }
+        }
+    });
+}

@@ -1,0 +1,37 @@
+// A summary of each file that fits on a screen: its verdict and its findings counted by kind.
+#include "summary_writer.h"
+
+#include "batch_check.h"
+#include "finding_groups.h"
+#include "lang.h"
+#include "text.h"
+
+#include <ostream>
+
+void SummaryWriter::File(const CheckedFile &file)
+{
+    const ValidationResult &result = *file.result;
+    std::string lines = QuietResultLine(file.path, file.valid) + '\n';
+    if (result.status != ValidationStatus::Completed) {
+        lines += "  " + StatusText(result) + '\n';
+    } else {
+        lines += "  " + TranslateMsg("msgErrorsCount", "Liczba błędów") + ": "
+            + std::to_string(result.issues.size()) + '\n';
+        const std::string linesWord = TranslateMsg("msgSummaryLines", "wiersze");
+        for (const FindingGroup &group : GroupFindings(result.issues)) {
+            std::string line = "  " + std::to_string(group.count) + " ×";
+            if (!group.featureTypes.empty()) {
+                line += " [";
+                for (std::size_t i = 0; i < group.featureTypes.size(); ++i)
+                    line += (i ? ", " : "") + group.featureTypes[i];
+                line += "]";
+            }
+            line += " " + text::ReplaceControlChars(group.reason) + " (" + linesWord + ": ";
+            for (std::size_t i = 0; i < group.firstLines.size(); ++i)
+                line += (i ? ", " : "") + std::to_string(group.firstLines[i]);
+            lines += line + (group.count > group.firstLines.size() ? ", …)" : ")") + '\n';
+        }
+    }
+    FOut << text::ToLocaleCharset(lines);
+    FOut.flush();
+}

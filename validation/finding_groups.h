@@ -1,0 +1,21 @@
+// Findings counted by kind, for a summary of a file that fits on a screen.
+#pragma once
+
+#include "validator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Findings of one kind with one reason once the values that vary are left out.
+struct FindingGroup
+{
+    std::string kind; // "" for findings without a kind, grouped by their reason
+    std::string reason; // in the interface language, the varying values left out
+    std::size_t count = 0;
+    std::vector<std::string> featureTypes; // the feature types touched, as first met
+    std::vector<std::int64_t> firstLines; // lines of the first three
+};
+
+// The groups of a file's findings, the most frequent first (of equal counts, the first met).
+std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues);
