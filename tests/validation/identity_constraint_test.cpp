@@ -117,8 +117,8 @@ TEST_P(IdentityConstraints, AreChecked)
     ASSERT_EQ(result.status, ValidationStatus::Completed);
     EXPECT_EQ(Lines(result), c.lines);
     if (!result.issues.empty()) {
-        EXPECT_NE(result.issues[0].reason.find(c.words), std::string::npos)
-            << result.issues[0].reason;
+        EXPECT_NE(result.issues[0].parserReason.find(c.words), std::string::npos)
+            << result.issues[0].parserReason;
     }
 
     // The grammars compiled once and shared give the same findings, from the second

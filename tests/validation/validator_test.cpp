@@ -36,7 +36,8 @@ TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
     EXPECT_EQ(invalid.issues[0].sourceText,
         "      <egb:startObiekt>2023-13-01T10:00:00</egb:startObiekt>");
     EXPECT_EQ(invalid.issues[1].line, 41);
-    EXPECT_NE(invalid.issues[1].reason.find("'9'"), std::string::npos);
+    EXPECT_NE(invalid.issues[1].parserReason.find("'9'"), std::string::npos);
+    EXPECT_NE(invalid.issues[1].reason.find("„9”"), std::string::npos);
 }
 
 TEST(Validator, MissingSchemaFileIsTheInstalledSchemaOfItsNamespace)
