@@ -88,6 +88,6 @@ summary=$work/run/summary.json
 [ "$(paths "$summary")" = "$all" ] || fail "summary files"
 [ "$(jq '.valid, .invalid' "$summary" | tr '\n' ' ')" = "10 2 " ] || fail "summary counts"
 for file in county1/errors1.gml county2/errors2.gml; do
-    grep -q "^$work/delivery/$file:32: month value" <<<"$listed" || fail "no finding of $file: $listed"
+    grep -q "^$work/delivery/$file:32: Element egb:startObiekt: w dacie" <<<"$listed" || fail "no finding of $file: $listed"
 done
 [ "$(wc -l <<<"$listed")" = 4 ] || fail "findings listed: $listed"
