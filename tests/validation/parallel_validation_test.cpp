@@ -164,7 +164,7 @@ TEST(ParallelValidation, RandomFaultsGiveTheSequentialResult)
         const ValidationResult one = ValidateFile(path, options);
         options.threads = 3;
         options.partBytes = 1;
-        EXPECT_EQ(Issues(ValidateFile(path, options)), Issues(one)) << "seed " << seed;
+        EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << "seed " << seed;
         ValidationResult parts;
         EXPECT_TRUE(ValidateInParts(path, options.documentSystemId, options,
             ScanRoot(path, options.documentSystemId), parts))
