@@ -1,3 +1,4 @@
+// Texts of the standard message dialog in English and Polish, and the current language's.
 #include "dlg_resources.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Titles and button captions of the standard message dialog in the interface language.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The translation engine: language files applied to the open windows, and message texts.
 #pragma once
 
 #include <QList>

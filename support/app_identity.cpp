@@ -1,3 +1,4 @@
+// The application's name, version and maker, as the build fixed them.
 #include "app_identity.h"
 
 std::string AppNameVer()

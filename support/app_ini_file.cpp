@@ -1,3 +1,4 @@
+// The per-user settings file: where it lies, and its reads and writes.
 #include "app_ini_file.h"
 
 #include "file_path.h"

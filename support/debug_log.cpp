@@ -1,3 +1,4 @@
+// The optional debug log beside the settings file.
 #include "debug_log.h"
 
 #include "app_ini_file.h"
@@ -54,6 +55,32 @@ void StartDebugLog(const std::string &applicationTitle)
         DebugLog("Running App " + ExecutablePath());
     } catch (const std::exception &) {
         // Start-up goes on without the log.
+    }
+}
+
+void DebugLogCaught(
+    std::string_view event, std::string_view subject, std::string (*describe)()) noexcept
+{
+    if (!DebugLogEnabled)
+        return;
+    try {
+        std::string text = describe ? describe() : std::string();
+        if (text.empty()) {
+            try {
+                throw;
+            } catch (const std::bad_alloc &) {
+                text = "out of memory";
+            } catch (const std::exception &e) {
+                text = e.what();
+            } catch (...) {
+                text = "an exception of an unknown kind";
+            }
+        }
+        std::string line(event);
+        if (!subject.empty())
+            line.append(", ").append(subject);
+        DebugLog(line + ": " + text);
+    } catch (...) { // no memory left for the line: it is lost, as are lines the log cannot take
     }
 }
 

@@ -1,6 +1,8 @@
+// The optional debug log beside the settings file.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The optional debug log: a text file beside the settings file, with the settings file's
 // base name and the extension ".log", in the locale's character set with CR LF line ends.
@@ -20,6 +22,13 @@ void StartDebugLog(const std::string &applicationTitle = {});
 // Appends "<date time> <message>" to the log when it is on and the file exists; every error
 // is ignored and the line is then lost.
 void DebugLog(const std::string &message);
+
+// Appends "<event>, <subject>: <what the exception being handled says>" (without ", <subject>"
+// when it is empty); only inside a catch block. describe, when given, tells exceptions of kinds
+// this module does not know (the parser's) and gives an empty text for the others. Never
+// throws: the line is then lost.
+void DebugLogCaught(std::string_view event, std::string_view subject = {},
+    std::string (*describe)() = nullptr) noexcept;
 
 // The default application title for an executable path: "brimwick" for ".../brimwick".
 std::string DefaultApplicationTitle(const std::string &executablePath);

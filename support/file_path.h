@@ -1,3 +1,4 @@
+// Paths: their parts, whether they exist, and the program's own.
 #pragma once
 
 #include <string>

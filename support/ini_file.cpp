@@ -1,3 +1,4 @@
+// Reading and writing INI files by the Windows profile rules.
 #include "ini_file.h"
 
 #include "file_io.h"

@@ -1,3 +1,4 @@
+// Reading and writing INI files by the Windows profile rules.
 #pragma once
 
 #include <optional>

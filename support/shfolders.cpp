@@ -1,3 +1,4 @@
+// The special folders of the user and of all users, by their Windows identifiers.
 #include "shfolders.h"
 
 #include "file_path.h"

@@ -1,3 +1,4 @@
+// Text helpers shared by the core: ASCII case, trimming, formatting, character sets.
 #include "text.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Small routines shared by the program: loose numbers in text, the locale's dates and decimals.
 #include "utils.h"
 
 #include "file_path.h"

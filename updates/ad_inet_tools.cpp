@@ -1,5 +1,7 @@
+// Downloads a file from an address, through the download service or directly.
 #include "ad_inet_tools.h"
 
+#include "debug_log.h"
 #include "file_descriptor.h"
 #include "file_io.h"
 #include "file_path.h"
@@ -74,6 +76,8 @@ bool FetchToFile(const std::string &url, const std::string &path, const std::str
             });
             written = ::fsync(out.Get()) == 0;
         } catch (const std::exception &) {
+            // The partial file is removed below and the download reported as failed.
+            DebugLogCaught("Download failed", url);
         }
     }
     if (!written) {
@@ -116,6 +120,8 @@ bool DirectDownload(const std::string &url, const std::string &fileName, TDownlo
     try {
         return WriteFileAtomically(fileName, ways.Direct.Get(url, DirectClientUserAgent));
     } catch (const std::exception &) {
+        // The caller tries the next way, or reports no connection.
+        DebugLogCaught("Download failed", url);
         return false;
     }
 }

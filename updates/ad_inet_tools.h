@@ -1,3 +1,4 @@
+// Downloads a file from an address, through the download service or directly.
 #pragma once
 
 #include <chrono>

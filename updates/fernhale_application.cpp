@@ -1,3 +1,4 @@
+// The update check: fetches the update information file and tells the user of a newer version.
 #include "fernhale_application.h"
 
 #include "ad_inet_tools.h"
@@ -102,35 +103,35 @@ void TUpdatesChecker::PrepareUrls()
 {
     const std::string base = UpdateBaseAddress() + AppInternalName;
     const std::string &language = LanguageName;
-    URLs.clear();
+    FUrls.clear();
     if (language.empty()) {
-        URLs.push_back(base + ".upd");
-        URLs.push_back(base + ".Polski.upd");
+        FUrls.push_back(base + ".upd");
+        FUrls.push_back(base + ".Polski.upd");
     } else {
-        URLs.push_back(base + "." + language + ".upd");
+        FUrls.push_back(base + "." + language + ".upd");
         if (language != "English")
-            URLs.push_back(base + ".English.upd");
+            FUrls.push_back(base + ".English.upd");
         if (language != "Polski")
-            URLs.push_back(base + ".Polski.upd");
+            FUrls.push_back(base + ".Polski.upd");
     }
 
-    RecentCheckAge = NowAsDateTime() + RandomInt(3);
+    FRecentCheckAge = NowAsDateTime() + RandomInt(3);
     {
         const TSettingsWriteScope settings;
-        SettingsIni->WriteFloat("Updates", "RecentCheckAge", RecentCheckAge);
+        SettingsIni->WriteFloat("Updates", "RecentCheckAge", FRecentCheckAge);
     }
     FTempFolder = std::make_unique<TTempFolder>();
-    UpdateInfoFilePath = FTempFolder->FilePath("update-info");
+    FUpdateInfoFilePath = FTempFolder->FilePath("update-info");
 }
 
 void TUpdatesChecker::CheckForUpdates()
 {
     PrepareUrls();
     bool downloaded = false;
-    while (!URLs.empty() && !downloaded) {
-        const std::string url = URLs.front();
-        downloaded = FDownload(url, UpdateInfoFilePath);
-        URLs.erase(URLs.begin());
+    while (!FUrls.empty() && !downloaded) {
+        const std::string url = FUrls.front();
+        downloaded = FDownload(url, FUpdateInfoFilePath);
+        FUrls.erase(FUrls.begin());
     }
     if (downloaded)
         ProcessUpdateInfo();
@@ -140,12 +141,12 @@ void TUpdatesChecker::CheckForUpdates()
 
 void TUpdatesChecker::ProcessUpdateInfo()
 {
-    std::vector<std::string> lines = ReadUpdateInfoLines(UpdateInfoFilePath);
+    std::vector<std::string> lines = ReadUpdateInfoLines(FUpdateInfoFilePath);
     const std::string &version = lines[0];
     const std::string &address = lines[1];
     const std::string extra = text::ReplaceAll(lines[2], "#13", "\r");
     std::error_code ec;
-    std::filesystem::remove(UpdateInfoFilePath, ec);
+    std::filesystem::remove(FUpdateInfoFilePath, ec);
 
     const double published = StrToFloatLoose(version);
     if (published == AppInternalVersion) {

@@ -1,3 +1,4 @@
+// The update check: fetches the update information file and tells the user of a newer version.
 #pragma once
 
 #include <functional>
@@ -64,9 +65,9 @@ private:
     TDownloadFunction FDownload;
     // Holds the update information file, removed with the checker.
     std::unique_ptr<TTempFolder> FTempFolder;
-    std::string UpdateInfoFilePath;
-    std::vector<std::string> URLs;
-    double RecentCheckAge = 0;
+    std::string FUpdateInfoFilePath;
+    std::vector<std::string> FUrls;
+    double FRecentCheckAge = 0;
 };
 
 // Creates a checker, runs CheckForUpdates and frees the checker.

@@ -1,11 +1,13 @@
 // Compiles the schemas a document's root names once, and hands the grammars to later documents.
 #include "grammar_cache.h"
 
+#include "debug_log.h"
 #include "file_source.h"
 #include "issue_collector.h"
 #include "parser_memory.h"
 #include "schema_resolver.h"
 #include "validating_reader.h"
+#include "xerces_text.h"
 
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -240,6 +242,9 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
         entry.files = std::move(files);
         entry.pool = std::move(pool);
     } catch (...) {
+        // Nothing is cached: the document's own parse compiles its schemas and reports what
+        // went wrong.
+        DebugLogCaught("Schemas not cached", {}, CaughtParserExceptionText);
         entry.pool.reset();
     }
 }

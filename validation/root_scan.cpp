@@ -1,6 +1,7 @@
 // Reads the schema locations named on a document's root element, without validating.
 #include "root_scan.h"
 
+#include "debug_log.h"
 #include "file_source.h"
 #include "xerces_text.h"
 
@@ -105,6 +106,8 @@ RootSchemaLocations Scan(xc::InputSource &source)
         reader.parse(source);
     } catch (const StopScan &) {
     } catch (...) {
+        // The document is then validated as one naming no schema at its root.
+        DebugLogCaught("Root not read", {}, CaughtParserExceptionText);
         found.usable = false;
     }
     return found;

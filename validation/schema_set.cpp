@@ -1,6 +1,7 @@
 // Which installed schema set a file needs, and where it is to be validated.
 #include "schema_set.h"
 
+#include "debug_log.h"
 #include "file_path.h"
 #include "text.h"
 
@@ -58,6 +59,8 @@ TSchemaSet DetectSchemaSet(const std::string &path)
         if (in.bad())
             return ssNone;
     } catch (...) {
+        // A file that cannot be read names no schema set; its validation says why.
+        DebugLogCaught("Schema set not told", path);
         return ssNone;
     }
     if (found2021 && found2015)

@@ -1,3 +1,4 @@
+// Reads the source lines of findings from the file in one pass.
 #include "source_lines.h"
 
 #include "file_descriptor.h"

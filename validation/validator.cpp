@@ -1,6 +1,7 @@
 // Validates one document: reader set-up, the parse, and the issues' places and source texts.
 #include "validator.h"
 
+#include "debug_log.h"
 #include "document_limits.h"
 #include "document_parse.h"
 #include "file_descriptor.h"
@@ -325,6 +326,9 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         result.issues.push_back(std::move(outOfMemory));
         return result;
     } catch (...) {
+        // A fault of the program or of the parser, or no memory left: the user is told the
+        // file was not loaded, and the debug log keeps what happened.
+        DebugLogCaught("Validation stopped", fileName, CaughtParserExceptionText);
         result.status = ValidationStatus::FileNotLoaded;
         result.issues.clear();
         return result;
@@ -336,6 +340,7 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         FillSourceTexts(result.issues, fileName, fd, systemId, documentTypes, options.cancel);
     } catch (...) {
         // The findings stand without the source texts that could not be read.
+        DebugLogCaught("Source lines not read", fileName);
     }
     const std::optional<FileStamp> stampAfter = stampBefore ? FileStamp::Of(fd) : std::nullopt;
     if (stampBefore && !(stampAfter && stampAfter->SameContentAs(*stampBefore))) {

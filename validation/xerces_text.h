@@ -1,7 +1,10 @@
 // Conversions between the parser's UTF-16 strings and the UTF-8 text used everywhere else.
 #pragma once
 
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include <string>
 
@@ -27,3 +30,20 @@ public:
 private:
     XERCES_CPP_NAMESPACE::TranscodeFromStr FData;
 };
+
+// The message of the parser's exception being handled, for the debug log; empty for other
+// kinds. Only inside a catch block.
+inline std::string CaughtParserExceptionText()
+{
+    try {
+        throw;
+    } catch (const XERCES_CPP_NAMESPACE::XMLException &e) {
+        return U8(e.getMessage());
+    } catch (const XERCES_CPP_NAMESPACE::SAXException &e) {
+        return U8(e.getMessage());
+    } catch (const XERCES_CPP_NAMESPACE::OutOfMemoryException &) {
+        return "the parser ran out of memory";
+    } catch (...) {
+        return {};
+    }
+}

@@ -1,3 +1,4 @@
+// The about box.
 #include "about.h"
 
 #include "app_identity.h"

@@ -1,3 +1,4 @@
+// Translates the application's windows when the language changes.
 #include "language_step.h"
 
 #include "dlg_resources.h"

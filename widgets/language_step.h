@@ -1,3 +1,4 @@
+// Translates the application's windows when the language changes.
 #pragma once
 
 #include <QObjectList>

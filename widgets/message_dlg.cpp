@@ -1,3 +1,4 @@
+// The standard message box, with its titles, icons and buttons.
 #include "message_dlg.h"
 
 #include "dlg_resources.h"

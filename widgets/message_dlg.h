@@ -1,3 +1,4 @@
+// The standard message box, with its titles, icons and buttons.
 #pragma once
 
 #include <QFlags>

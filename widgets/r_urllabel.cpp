@@ -1,3 +1,4 @@
+// A label that opens its address when clicked.
 #include "r_urllabel.h"
 
 #include "lang.h"

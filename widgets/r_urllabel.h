@@ -1,3 +1,4 @@
+// A label that opens its address when clicked.
 #pragma once
 
 #include "vcl_controls.h"

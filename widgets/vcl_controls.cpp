@@ -1,3 +1,4 @@
+// Controls with the property names that language files address.
 #include "vcl_controls.h"
 
 #include "lang.h"

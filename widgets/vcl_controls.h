@@ -1,3 +1,4 @@
+// Controls with the property names that language files address.
 #pragma once
 
 // Controls with the property names that language files address (Caption, Hint, Lines, Left,

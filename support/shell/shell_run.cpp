@@ -1,3 +1,4 @@
+// Hands files, folders and addresses to the desktop for its default action.
 #include "shell_run.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// Hands files, folders and addresses to the desktop for its default action.
 #pragma once
 
 #include <string>

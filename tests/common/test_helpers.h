@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <sys/resource.h>
 
@@ -82,6 +83,8 @@ void WriteFile(const std::string &path, const std::string &bytes);
 bool Exists(const std::string &path);
 // UTF-16 code units as bytes, in the given byte order, without a byte-order mark.
 std::string Utf16(const std::u16string &text, bool bigEndian);
+// The same of valid UTF-8 text.
+std::string Utf16(std::string_view utf8, bool bigEndian);
 // Peak resident memory of this process so far, in kilobytes.
 long PeakResidentKilobytes();
 

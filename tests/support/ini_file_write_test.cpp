@@ -60,23 +60,16 @@ TEST_P(IniWrite, ChangesOnlyTheKey)
 INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, testing::ValuesIn(WriteCases),
     [](const auto &info) { return std::string(info.param.name); });
 
-std::string Utf16(const std::string &ascii)
-{
-    std::string out;
-    for (char c : ascii)
-        out += std::string {c, '\0'};
-    return out;
-}
-
 TEST(IniWriteEncoding, KeepsUtf16WithByteOrderMark)
 {
     TempDir dir;
     const std::string path = dir / "lang.ini";
-    WriteFile(path, "\xFF\xFE" + Utf16("[A]\r\nk=1\r\n"));
+    WriteFile(path, "\xFF\xFE" + Utf16("[A]\r\nk=1\r\n", false));
     IniFile::WriteString(path, "A", "k", "\xC5\x82"); // U+0142
     IniFile::WriteString(path, "B", "n", "2");
     EXPECT_EQ(ReadFile(path),
-        "\xFF\xFE" + Utf16("[A]\r\nk=") + std::string("\x42\x01", 2) + Utf16("\r\n[B]\r\nn=2\r\n"));
+        "\xFF\xFE" + Utf16("[A]\r\nk=", false) + std::string("\x42\x01", 2)
+            + Utf16("\r\n[B]\r\nn=2\r\n", false));
     EXPECT_EQ(IniFile::Load(path).ReadString("A", "k", ""), "\xC5\x82");
 }
 
@@ -104,7 +97,8 @@ TEST(IniWriteFailure, ValueThatWouldNotReadBackIsNotWritten)
     };
     const Case cases[] = {
         {std::string("\xFF\xFE\x00", 3), "1"}, // UTF-16 with a stray last byte
-        {"\xFF\xFE" + Utf16("[A]\r\n") + std::string(1, '\0'), "1"}, {"[A]\r\n", "two\r\nlines"},
+        {"\xFF\xFE" + Utf16("[A]\r\n", false) + std::string(1, '\0'), "1"},
+        {"[A]\r\n", "two\r\nlines"},
         {"; \x81\r\n[A]\r\n", "\xE6\x97\xA5"}, // a character Windows-1250 lacks
     };
     TempDir dir;

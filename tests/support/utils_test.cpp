@@ -66,27 +66,38 @@ TEST(FloatToText, GeneralFormatWithGivenSeparator)
 // 14 December 2023, 13:30:45 UTC
 constexpr std::time_t SampleTime = 1702560645;
 
-TEST(LocaleText, CLocale)
+struct LocaleCase
 {
+    const char *name; // of the test
+    const char *locale;
+    const char *dateTime; // of SampleTime
+    const char *decimalSeparator;
+};
+
+class LocaleText : public testing::TestWithParam<LocaleCase>
+{
+};
+
+TEST_P(LocaleText, DateTimeAndDecimalSeparator)
+{
+    const LocaleCase &c = GetParam();
+    locale_t installed = newlocale(LC_ALL_MASK, c.locale, locale_t(0));
+    if (!installed)
+        GTEST_SKIP() << c.locale << " is not installed";
+    freelocale(installed);
     ScopedEnv tz("TZ", "UTC");
-    ScopedEnv locale("LC_ALL", "C");
+    ScopedEnv locale("LC_ALL", c.locale);
     tzset();
-    EXPECT_EQ(LocaleDateTimeText(SampleTime), "12/14/23 13:30:45");
-    EXPECT_EQ(LocaleDecimalSeparator(), ".");
+    EXPECT_EQ(LocaleDateTimeText(SampleTime), c.dateTime);
+    EXPECT_EQ(LocaleDecimalSeparator(), c.decimalSeparator);
 }
 
-TEST(LocaleText, PolishLocale)
-{
-    locale_t polish = newlocale(LC_ALL_MASK, "pl_PL.UTF-8", locale_t(0));
-    if (!polish)
-        GTEST_SKIP() << "pl_PL.UTF-8 is not installed";
-    freelocale(polish);
-    ScopedEnv tz("TZ", "UTC");
-    ScopedEnv locale("LC_ALL", "pl_PL.UTF-8");
-    tzset();
-    EXPECT_EQ(LocaleDateTimeText(SampleTime), "14.12.2023 13:30:45");
-    EXPECT_EQ(LocaleDecimalSeparator(), ",");
-}
+const LocaleCase LocaleCases[] = {
+    {"CLocale", "C", "12/14/23 13:30:45", "."},
+    {"PolishLocale", "pl_PL.UTF-8", "14.12.2023 13:30:45", ","},
+};
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleText, testing::ValuesIn(LocaleCases),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TempFolder, PrivateFreshAndRemovedWithItsFiles)
 {

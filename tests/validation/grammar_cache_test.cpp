@@ -67,8 +67,9 @@ Outcome Validate(const std::string &path, bool cached)
 }
 
 // Validates a document twice with the cache (the first validation of a schema set compiles
-// nothing apart; the second compiles it into the cache and uses it) and once without it.
-void ExpectSameAsUncached(const std::string &path, bool valid)
+// nothing apart; the second compiles it into the cache and uses it) and once without it. With
+// cacheable set, the cache then holds the document's grammars.
+void ExpectSameAsUncached(const std::string &path, bool valid, bool cacheable = true)
 {
     const Outcome plain = Validate(path, false);
     EXPECT_EQ(plain.valid, valid) << path;
@@ -76,6 +77,10 @@ void ExpectSameAsUncached(const std::string &path, bool valid)
         const Outcome cached = Validate(path, true);
         EXPECT_EQ(cached.valid, plain.valid) << path << " pass " << pass;
         EXPECT_EQ(cached.issues, plain.issues) << path << " pass " << pass;
+    }
+    if (cacheable) {
+        EXPECT_NE(CachedPoolFor(ScanRoot(path, path), path, ValidationOptions {}), nullptr)
+            << path << " is not cached";
     }
 }
 
@@ -150,7 +155,7 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
         {"not-well-formed.xml", "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:t\"", false},
     };
     for (const auto &c : cases)
-        ExpectSameAsUncached(dir.Write(c.name, c.text), c.valid);
+        ExpectSameAsUncached(dir.Write(c.name, c.text), c.valid, false);
 }
 
 // Xerces-C completes parts of a compiled grammar on first use without a lock: parsers at once

@@ -18,29 +18,6 @@ namespace {
 
 const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
 
-// UTF-16LE of UTF-8 text within the basic plane, with a byte order mark.
-std::string Utf16(const std::string &utf8)
-{
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        unsigned c;
-        if (b < 0x80) {
-            c = b;
-            i += 1;
-        } else if (b < 0xE0) {
-            c = ((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F);
-            i += 2;
-        } else {
-            c = ((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            i += 3;
-        }
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
 // One document validated on one thread and in parts on three gives the same issues, with the
 // same lines, columns, source texts (and where their lines start), reasons, kinds, paths and
 // objects, in the same order;
@@ -129,7 +106,11 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
             text::ReplaceAll(sample.Collection(3), "?>\r\n",
                 "?>\r\n<!DOCTYPE gml:FeatureCollection [<!ENTITY e \"x\">]>\r\n"),
             false},
-        {"UTF-16", Utf16(text::ReplaceAll(sample.Collection(3), "UTF-8", "UTF-16")), false},
+        {"UTF-16",
+            "\xFF\xFE"
+                + testing_helpers::Utf16(
+                    text::ReplaceAll(sample.Collection(3), "UTF-8", "UTF-16"), false),
+            false},
     };
     TempDir dir;
     for (const Case &c : cases) {

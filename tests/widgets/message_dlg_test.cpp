@@ -22,45 +22,43 @@ TModalResult ShowAndAnswer(TShownBox &shown, const TBoxAnswer &answer, const QSt
     return result;
 }
 
-TEST(MessageDlg, EnglishTextsBeforePolishIsSet)
+// Titles and captions in each language (Close has no Polish caption), answered by caption.
+TEST(MessageDlg, TitlesAndButtonsOfTheLanguage)
 {
-    TShownBox shown;
-    EXPECT_EQ(
-        ShowAndAnswer(shown, QString("OK"), "Something <b>failed</b>", TMsgDlgType::mtError, mbOK),
-        mbOK);
-    EXPECT_EQ(shown.title, "Error");
-    EXPECT_EQ(shown.buttons, QStringList({"OK"}));
-    EXPECT_EQ(shown.text, "Something <b>failed</b>");
-    EXPECT_EQ(shown.icon, QMessageBox::Critical);
-
-    EXPECT_EQ(
-        ShowAndAnswer(shown, QString("&No"), "Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
-        mbNo);
-    EXPECT_EQ(shown.title, "Confirm");
-    EXPECT_EQ(shown.buttons, QStringList({"&No", "&Yes"}));
-}
-
-TEST(MessageDlg, PolishTextsAfterTheSwitchButCloseStaysEnglish)
-{
-    SetDlgResourcesPolish();
-    TShownBox shown;
-    EXPECT_EQ(
-        ShowAndAnswer(shown, QString("&OK"), "Coś poszło nie tak", TMsgDlgType::mtError, mbOK),
-        mbOK);
-    EXPECT_EQ(shown.title, "Błąd");
-    EXPECT_EQ(shown.buttons, QStringList({"&OK"}));
-
-    EXPECT_EQ(ShowAndAnswer(
-                  shown, QString("&Tak"), "Na pewno?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
-        mbYes);
-    EXPECT_EQ(shown.title, "Pytanie");
-    EXPECT_EQ(shown.buttons, QStringList({"&Nie", "&Tak"}));
-
-    EXPECT_EQ(
-        ShowAndAnswer(shown, QString("&Close"), "x", TMsgDlgType::mtWarning, mbClose | mbCancel),
-        mbClose);
-    EXPECT_EQ(shown.title, "Ostrzeżenie");
-    EXPECT_EQ(shown.buttons, QStringList({"&Anuluj", "&Close"}));
+    struct Case
+    {
+        bool polish;
+        QString answer;
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        TModalResult result;
+        QString title;
+        QStringList captions;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {false, "OK", TMsgDlgType::mtError, mbOK, mbOK, "Error", {"OK"}, QMessageBox::Critical},
+        {false, "&No", TMsgDlgType::mtConfirmation, mbYes | mbNo, mbNo, "Confirm", {"&No", "&Yes"},
+            QMessageBox::Question},
+        {true, "&OK", TMsgDlgType::mtError, mbOK, mbOK, "Błąd", {"&OK"}, QMessageBox::Critical},
+        {true, "&Tak", TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes, "Pytanie",
+            {"&Nie", "&Tak"}, QMessageBox::Question},
+        {true, "&Close", TMsgDlgType::mtWarning, mbClose | mbCancel, mbClose, "Ostrzeżenie",
+            {"&Anuluj", "&Close"}, QMessageBox::Warning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        if (c.polish)
+            SetDlgResourcesPolish();
+        else
+            ResetDlgResources();
+        TShownBox shown;
+        EXPECT_EQ(ShowAndAnswer(shown, c.answer, "Some <b>text</b>", c.type, c.buttons), c.result);
+        EXPECT_EQ(shown.title, c.title);
+        EXPECT_EQ(shown.buttons, c.captions);
+        EXPECT_EQ(shown.text, "Some <b>text</b>");
+        EXPECT_EQ(shown.icon, c.icon);
+    }
 }
 
 TEST(MessageDlg, GivenTitleWinsAndClosingPressesTheOnlyButton)

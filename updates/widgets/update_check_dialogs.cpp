@@ -1,3 +1,4 @@
+// The update check's message boxes, as the program's standard ones.
 #include "update_check_dialogs.h"
 
 #include "message_dlg.h"

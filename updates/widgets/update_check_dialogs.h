@@ -1,3 +1,4 @@
+// The update check's message boxes, as the program's standard ones.
 #pragma once
 
 #include "fernhale_application.h"
