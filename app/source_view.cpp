@@ -223,20 +223,9 @@ void TSourceView::ShowLine(std::int64_t line, std::int64_t column, const QString
     Refresh();
     UpdateRanges();
     ScrollToLine();
-    // Bring the value into view, a little in from the left edge.
-    const int columns = std::max(1, (viewport()->width() - MarginWidth()) / CharWidth());
     const QString text = column > 0 ? LineText(line) : QString();
-    const qint64 wanted
-        = column > 0 ? ShownColumn(text, ValuePlace(text, column, attribute).column - 1) : 0;
-    if (wanted < horizontalScrollBar()->value()
-        || wanted >= horizontalScrollBar()->value() + columns) {
-        FWidestShown = std::max<int>(
-            FWidestShown, static_cast<int>(std::min<qint64>(wanted + columns, INT_MAX / 2)));
-        UpdateRanges();
-        horizontalScrollBar()->setValue(
-            static_cast<int>(std::max<qint64>(0, wanted - columns / 4)));
-    }
-    viewport()->update();
+    RevealColumn(
+        column > 0 ? ShownColumn(text, ValuePlace(text, column, attribute).column - 1) : 0);
 }
 
 void TSourceView::Reveal(TTextPos pos)
@@ -246,8 +235,13 @@ void TSourceView::Reveal(TTextPos pos)
         const std::int64_t top = std::max<std::int64_t>(1, pos.line - VisibleRows() / 3);
         verticalScrollBar()->setValue(static_cast<int>(std::min<std::int64_t>(top - 1, INT_MAX)));
     }
+    RevealColumn(ShownColumn(LineText(pos.line), pos.ch));
+}
+
+void TSourceView::RevealColumn(qint64 wanted)
+{
+    // Bring the shown column into view, a little in from the left edge.
     const int columns = std::max(1, (viewport()->width() - MarginWidth()) / CharWidth());
-    const qint64 wanted = ShownColumn(LineText(pos.line), pos.ch);
     if (wanted < horizontalScrollBar()->value()
         || wanted >= horizontalScrollBar()->value() + columns) {
         FWidestShown = std::max<int>(

@@ -73,6 +73,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Scrolls sideways so that the shown column lies in view, when it does not.
+    void RevealColumn(qint64 wanted);
     int CharWidth() const;
     void UpdateRanges();
     void ScrollToLine();
