@@ -5,6 +5,7 @@
 #include "about.h"
 #include "ad_inet_tools.h"
 #include "app_identity.h"
+#include "app_ini_file.h"
 #include "background_run.h"
 #include "error_list.h"
 #include "error_list_export.h"
@@ -135,8 +136,9 @@ void TBrimwickFrmMain::FormShow()
 void TBrimwickFrmMain::XmlOpen(const QString &Path)
 {
     FRecentPath = Path;
-    const ValidationPlan plan
+    ValidationPlan plan
         = PlanValidation(Path.toStdString(), FSchemasPath.toStdString(), LanguageName);
+    plan.allowNetwork = !ReadSettingBool("Network", "Offline", false);
     if (plan.warnMissingSchemas)
         MessageDlg(
             this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);

@@ -21,6 +21,8 @@ namespace {
 struct Slot
 {
     std::string path;
+    TargetProblem problem = TargetProblem::None;
+    std::string problemReason;
     std::uint64_t size = 0;
     ValidationProgress progress;
     bool done = false; // guarded by the batch's lock
@@ -69,6 +71,7 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         ValidationPlan plan
             = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
         plan.threads = threads;
+        plan.allowNetwork = settings.allowNetwork;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;
         const auto start = std::chrono::steady_clock::now();
@@ -148,17 +151,20 @@ std::string ProgressLine(std::uint64_t doneBytes, std::uint64_t totalBytes, doub
         {percentText, speedText, std::to_string(doneFiles), std::to_string(totalFiles)});
 }
 
-BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
+BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettings &settings,
     std::ostream &out, std::ostream &err)
 {
     BatchOutcome outcome;
     std::vector<std::unique_ptr<Slot>> items;
     std::uint64_t totalBytes = 0;
-    for (const std::string &path : files) {
+    for (const CheckTarget &file : files) {
         auto slot = std::make_unique<Slot>();
-        slot->path = path;
+        slot->path = file.path;
+        slot->problem = file.problem;
+        slot->problemReason = file.reason;
         std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
+        const auto size
+            = file.problem == TargetProblem::None ? std::filesystem::file_size(file.path, ec) : 0;
         slot->size = ec ? 0 : static_cast<std::uint64_t>(size);
         totalBytes += slot->size;
         items.push_back(std::move(slot));
@@ -189,7 +195,8 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                         std::unique_lock guard(lock);
                         room.wait(guard, [&] { return i < taken + ahead; });
                     }
-                    Validate(*items[i], settings, threadsPerFile);
+                    if (items[i]->problem == TargetProblem::None)
+                        Validate(*items[i], settings, threadsPerFile);
                     std::lock_guard guard(lock);
                     items[i]->done = true;
                     finished.notify_all();
@@ -225,8 +232,16 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
             guard.unlock();
             room.notify_all();
             progress.Clear();
-            if (slot->warnMissingSchemas)
+            if (slot->warnMissingSchemas && !settings.schemasWarned)
                 err << text::ToLocaleCharset(MissingSchemasWarning) << '\n';
+            if (slot->problem != TargetProblem::None) {
+                // Named on err when the files were chosen.
+                ++outcome.failed;
+                if (writer)
+                    writer->File(CheckedFile {slot->path, false, nullptr, slot->path, {}, 0,
+                        slot->problem, slot->problemReason});
+                continue;
+            }
             if (!slot->failure.empty()) {
                 err << "brimwick-check: " << text::ReplaceControlChars(slot->path) << ": "
                     << slot->failure << '\n';
@@ -234,10 +249,17 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
                 continue;
             }
             const bool valid = slot->outcome.valid;
+            const bool notLoaded = slot->outcome.result.status == ValidationStatus::FileNotLoaded;
+            if (notLoaded) {
+                err << "brimwick-check: " << text::ReplaceControlChars(slot->path)
+                    << ": the file could not be read to its end\n";
+                ++outcome.failed;
+            }
             ++(valid ? outcome.valid : outcome.invalid);
             const CheckedFile checked {slot->path, valid, &slot->outcome.result,
                 slot->stagingPath.empty() ? slot->path : slot->stagingPath,
-                SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds};
+                SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds,
+                TargetProblem::None, {}};
             if (settings.collectObjectFindings)
                 outcome.objectFindings.push_back(FindingsForObjects(checked));
             if (writer) {
@@ -257,7 +279,7 @@ BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettin
     }
     progress.Clear();
     if (writer) {
-        writer->End(outcome.valid, outcome.invalid,
+        writer->End(outcome.valid, outcome.invalid, outcome.failed,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     } else if (settings.summary) {
         if (!settings.quiet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check_targets.h"
 #include "object_request.h"
 #include "result_writer.h"
 
@@ -19,19 +20,24 @@ struct BatchSettings
     bool progress = false; // progress line on err once the work takes over a second
     OutputFormat format = OutputFormat::Text; // reports, or a format that tools read
     bool collectObjectFindings = false; // keep each file's findings for the layer of objects
+    // The warning of a missing preinstalled schema set has been given once for the run.
+    bool schemasWarned = false;
+    bool allowNetwork = true; // fetch schemas that have no installed copy
 };
 
 struct BatchOutcome
 {
     std::size_t valid = 0;
     std::size_t invalid = 0;
-    std::size_t failed = 0; // no report could be composed
+    std::size_t failed = 0; // missing, unreadable or not loaded: no verdict
     std::vector<FileFindings> objectFindings; // of the validated files, when collected
 };
 
 // Validates files side by side and prints their reports (or results in the format asked for)
-// to out in the order given, each as soon as it and those before it are done.
-BatchOutcome CheckBatch(const std::vector<std::string> &files, const BatchSettings &settings,
+// to out in the order given, each as soon as it and those before it are done. Files with a
+// problem are not validated; a format for tools lists them with their problem. A file that
+// the parser could not read is named on err and counts as failed.
+BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettings &settings,
     std::ostream &out, std::ostream &err);
 
 // The last line of a batch: how many files are valid and how many are not.

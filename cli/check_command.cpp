@@ -1,5 +1,7 @@
 #include "check_command.h"
 
+#include "app_identity.h"
+#include "app_ini_file.h"
 #include "batch_check.h"
 #include "check_targets.h"
 #include "file_path.h"
@@ -12,7 +14,9 @@
 
 #include <charconv>
 #include <clocale>
+#include <filesystem>
 #include <fstream>
+#include <getopt.h>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -40,8 +44,13 @@ const char *const Usage
       "(percent done and speed) on one line of standard error.\n"
       "\n"
       "Exit status: 0 when every file is valid, 1 when any file is not valid,\n"
-      "2 for a usage error or a file that does not exist (named on standard error;\n"
-      "the other files are still validated).\n"
+      "2 for a usage error, for arguments that name no file to check, or for a file\n"
+      "that does not exist or cannot be read (named on standard error with the\n"
+      "reason; the other files are still validated).\n"
+      "\n"
+      "The installed schemas lie in Fernhale/Brimwick/Schemas/ under the folder that\n"
+      "BRIMWICK_COMMON_DOCUMENTS names, or else under the installation's shared data\n"
+      "folder.\n"
       "\n"
       "Options:\n"
       "  -j, --jobs N         use up to N threads: files side by side, and parts of\n"
@@ -62,26 +71,14 @@ const char *const Usage
       "                       geometry, as a map layer: FILE.gpkg (GeoPackage, a layer\n"
       "                       per feature type) or FILE.geojson; needs the package\n"
       "                       brimwick-gis\n"
-      "  -h, --help           show this help and exit\n";
+      "      --no-network     never fetch a schema that has no installed copy: each\n"
+      "                       is a finding (also [Network] Offline=1 in the settings)\n"
+      "  -h, --help           show this help and exit\n"
+      "      --version        show the version and exit\n"
+      "Long options may be shortened to any unambiguous beginning; short ones may be\n"
+      "bundled (-qj2).\n";
 
-// True when arg is the option of that long name (alone or as "--name=VALUE") or short name.
-bool IsOption(const std::string &arg, std::string_view longName, std::string_view shortName = {})
-{
-    return arg == longName || (!shortName.empty() && arg == shortName)
-        || (text::StartsWith(arg, longName) && arg.size() > longName.size()
-            && arg[longName.size()] == '=');
-}
-
-// The value of the option at args[i]: after its "=", or the next argument, which it takes.
-std::optional<std::string> OptionValue(const std::vector<std::string> &args, std::size_t &i)
-{
-    const std::string &arg = args[i];
-    if (text::StartsWith(arg, "--") && arg.find('=') != std::string::npos)
-        return arg.substr(arg.find('=') + 1);
-    if (i + 1 < args.size())
-        return args[++i];
-    return std::nullopt;
-}
+const char *const TryHelp = "Try 'brimwick-check --help' for more information.\n";
 
 // A layer file's name: it must end in .gpkg or .geojson, in any letter case.
 bool ObjectLayerName(const std::string &path)
@@ -100,76 +97,160 @@ bool ParseJobs(const std::string &value, unsigned &jobs)
     return true;
 }
 
+// Options without a short name have codes above any character.
+enum LongOnly : int {
+    FormatOption = 256,
+    ShardOption,
+    FilesFromOption,
+    NoNetworkOption,
+    ObjectsOutOption,
+    VersionOption
+};
+
+const char *const ShortOptions = ":hqj:";
+const option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"format", required_argument, nullptr, FormatOption},
+    {"shard", required_argument, nullptr, ShardOption},
+    {"files-from", required_argument, nullptr, FilesFromOption},
+    {"no-network", no_argument, nullptr, NoNetworkOption},
+    {"objects-out", required_argument, nullptr, ObjectsOutOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The long options that begin with what was written after "--" (up to an "=").
+std::vector<std::string> LongOptionsStartingWith(std::string_view written)
+{
+    written = written.substr(0, written.find('='));
+    std::vector<std::string> names;
+    for (const option *o = LongOptions; o->name; ++o) {
+        if (text::StartsWith(o->name, written))
+            names.emplace_back(o->name);
+    }
+    return names;
+}
+
+// Why getopt_long stopped at an argument it could not take.
+std::string OptionMistake(int code, int optionCode, const std::string &arg)
+{
+    const bool isLong = text::StartsWith(arg, "--");
+    if (code == ':') {
+        return isLong
+            ? "option '" + arg.substr(0, arg.find('=')) + "' requires an argument"
+            : std::string("option requires an argument -- '") + static_cast<char>(optionCode) + "'";
+    }
+    if (!isLong)
+        return std::string("invalid option -- '") + static_cast<char>(optionCode) + "'";
+    const std::vector<std::string> candidates = LongOptionsStartingWith(arg.substr(2));
+    if (candidates.size() > 1) {
+        std::string message
+            = "option '" + arg.substr(0, arg.find('=')) + "' is ambiguous; possibilities:";
+        for (const std::string &name : candidates)
+            message += " '--" + name + "'";
+        return message;
+    }
+    if (candidates.size() == 1 && arg.find('=') != std::string::npos)
+        return "option '--" + candidates[0] + "' doesn't allow an argument";
+    return "unrecognized option '" + arg + "'";
+}
+
 } // namespace
 
 int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settings,
     std::ostream &out, std::ostream &err)
 {
     std::vector<std::string> named;
+    std::vector<std::string> listedNames; // from --files-from, after those of the command line
     BatchSettings batch;
     batch.schemasPath = settings.schemasPath;
     batch.languageName = settings.languageName;
     batch.jobs = settings.jobs;
     batch.progress = settings.progress;
+    batch.allowNetwork = settings.allowNetwork;
     std::optional<Shard> shard;
     bool listed = false;
     std::string objectsOut;
     const auto usageError = [&](const std::string &message) {
-        err << "brimwick-check: " << message << '\n' << Usage;
+        err << "brimwick-check: " << text::ReplaceControlChars(message) << '\n' << TryHelp;
         return static_cast<int>(CheckExit::UsageOrMissing);
     };
-    bool endOfOptions = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (endOfOptions || arg.size() < 2 || arg.front() != '-') {
-            named.push_back(arg);
-        } else if (arg == "-h" || arg == "--help") {
+
+    // getopt_long works on a writable argv and keeps its place in globals: both are set up
+    // afresh for each call.
+    std::vector<std::string> argStore;
+    argStore.reserve(args.size() + 1);
+    argStore.emplace_back("brimwick-check");
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argStore.size());
+    optind = 0;
+    opterr = 0;
+    for (int code;
+         (code = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        switch (code) {
+        case 'h':
             out << Usage;
             return static_cast<int>(CheckExit::AllValid);
-        } else if (arg == "--") {
-            endOfOptions = true;
-        } else if (arg == "-q" || arg == "--quiet") {
+        case VersionOption:
+            out << "brimwick-check (" << AppName << ") " << AppVersion << '\n';
+            return static_cast<int>(CheckExit::AllValid);
+        case 'q':
             batch.quiet = true;
-        } else if (IsOption(arg, "--jobs", "-j")) {
-            const auto value = OptionValue(args, i);
-            if (!value || !ParseJobs(*value, batch.jobs))
+            break;
+        case NoNetworkOption:
+            batch.allowNetwork = false;
+            break;
+        case 'j':
+            if (!ParseJobs(value, batch.jobs))
                 return usageError("--jobs needs a number from 1 to 1024");
-        } else if (IsOption(arg, "--format")) {
-            const auto value = OptionValue(args, i);
-            const auto format = value ? ParseOutputFormat(*value) : std::nullopt;
+            break;
+        case FormatOption: {
+            const auto format = ParseOutputFormat(value);
             if (!format)
                 return usageError("--format needs text, gnu, json, junit or summary");
             batch.format = *format;
-        } else if (IsOption(arg, "--shard")) {
-            const auto value = OptionValue(args, i);
-            shard = value ? ParseShard(*value) : std::nullopt;
+            break;
+        }
+        case ShardOption:
+            shard = ParseShard(value);
             if (!shard)
                 return usageError("--shard needs K/N, two numbers with 1 <= K <= N");
-        } else if (IsOption(arg, "--files-from")) {
-            const auto value = OptionValue(args, i);
-            if (!value)
-                return usageError("--files-from needs a file, or - for standard input");
+            break;
+        case FilesFromOption: {
             std::ifstream file;
-            if (*value != "-")
-                file.open(*value);
-            std::istream *list = *value == "-" ? settings.input : &file;
+            if (value != "-")
+                file.open(value);
+            std::istream *list = value == "-" ? settings.input : &file;
             if (!list || !*list) {
-                err << "brimwick-check: " << text::ReplaceControlChars(*value)
+                err << "brimwick-check: " << text::ReplaceControlChars(value)
                     << ": cannot read the list of files\n";
                 return static_cast<int>(CheckExit::UsageOrMissing);
             }
             const std::vector<std::string> names = ReadNameList(*list);
-            named.insert(named.end(), names.begin(), names.end());
+            listedNames.insert(listedNames.end(), names.begin(), names.end());
             listed = true;
-        } else if (IsOption(arg, "--objects-out")) {
-            const auto value = OptionValue(args, i);
-            if (!value || !ObjectLayerName(*value))
+            break;
+        }
+        case ObjectsOutOption:
+            if (!ObjectLayerName(value))
                 return usageError("--objects-out needs a file ending in .gpkg or .geojson");
-            objectsOut = *value;
-        } else {
-            return usageError("unknown option '" + arg + "'");
+            objectsOut = value;
+            break;
+        default:
+            return usageError(
+                OptionMistake(code, optopt, argv[static_cast<std::size_t>(optind - 1)]));
         }
     }
+    // getopt_long has moved the names after the options, in their order.
+    named.insert(named.begin(), argv.begin() + optind, argv.begin() + argc);
+    named.insert(named.end(), listedNames.begin(), listedNames.end());
     if (named.empty() && !listed)
         return usageError("no file named");
     if (!objectsOut.empty() && settings.objectsProgram.empty()) {
@@ -179,20 +260,36 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     }
     batch.collectObjectFindings = !objectsOut.empty();
 
-    bool missing = false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(settings.schemasPath, ec)) {
+        // Said once for the run instead of once for each file that needs an installed set.
+        err << "brimwick-check: no installed schema folder at "
+            << text::ReplaceControlChars(settings.schemasPath)
+            << "; set BRIMWICK_COMMON_DOCUMENTS to the folder that holds "
+               "Fernhale/Brimwick/Schemas/\n";
+        batch.schemasWarned = true;
+    }
+
     bool folderNamed = false;
-    const std::vector<CheckTarget> targets = FilesToCheck(named, err, missing, folderNamed);
+    const std::vector<CheckTarget> targets = FilesToCheck(named, err, folderNamed);
+    if (targets.empty()) {
+        err << "brimwick-check: the files and folders named hold no file to check (.gml or "
+               ".xml)\n";
+        return static_cast<int>(CheckExit::UsageOrMissing);
+    }
     batch.summary = targets.size() > 1 || folderNamed || listed || batch.quiet;
-    std::vector<std::string> files;
+    std::vector<CheckTarget> files;
     for (const CheckTarget &target : targets) {
-        if (!shard || ShareOf(target.key, shard->count) == shard->index)
-            files.push_back(target.path);
+        // A file with a problem counts in every share, so that each machine says so.
+        if (!shard || target.problem != TargetProblem::None
+            || ShareOf(target.key, shard->count) == shard->index)
+            files.push_back(target);
     }
     const BatchOutcome outcome = CheckBatch(files, batch, out, err);
     if (!objectsOut.empty()
         && !ExportFaultyObjects(settings.objectsProgram, objectsOut, outcome.objectFindings, err))
         return static_cast<int>(CheckExit::UsageOrMissing);
-    if (missing || outcome.failed > 0)
+    if (outcome.failed > 0)
         return static_cast<int>(CheckExit::UsageOrMissing);
     return static_cast<int>(outcome.invalid > 0 ? CheckExit::SomeInvalid : CheckExit::AllValid);
 }
@@ -209,6 +306,7 @@ int RunCheckCommand(int argc, char **argv)
     settings.progress = ::isatty(STDERR_FILENO) == 1;
     settings.input = &std::cin;
     settings.objectsProgram = FindObjectsProgram();
+    settings.allowNetwork = !ReadSettingBool("Network", "Offline", false);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return CheckFiles(args, settings, std::cout, std::cerr);

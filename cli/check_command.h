@@ -19,6 +19,8 @@ struct CheckSettings
     std::istream *input = nullptr; // standard input, read by --files-from -
     // brimwick-objects, which --objects-out runs; empty when its package is not installed.
     std::string objectsProgram;
+    // Fetch schemas that have no installed copy; --no-network turns it off for a run.
+    bool allowNetwork = true;
 };
 
 // Validates the named files and folders and prints their reports; arguments as on the command

@@ -1,14 +1,18 @@
 // The files that a command line names: its files, the files of its folders, and list files.
 #include "check_targets.h"
 
-#include "file_path.h"
+#include "file_descriptor.h"
 #include "text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <istream>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,13 +27,39 @@ bool HasCheckedExtension(const std::filesystem::path &path)
 } // namespace
 
 std::vector<CheckTarget> FilesToCheck(
-    const std::vector<std::string> &names, std::ostream &err, bool &missing, bool &folderNamed)
+    const std::vector<std::string> &names, std::ostream &err, bool &folderNamed)
 {
     std::vector<CheckTarget> files;
+    const auto problem = [&](CheckTarget target, TargetProblem kind, std::string reason) {
+        err << "brimwick-check: " << text::ReplaceControlChars(target.key) << ": " << reason
+            << '\n';
+        target.problem = kind;
+        target.reason = std::move(reason);
+        files.push_back(std::move(target));
+    };
     for (const std::string &name : names) {
         std::error_code ec;
         const std::filesystem::path path = std::filesystem::absolute(name, ec).lexically_normal();
-        if (!ec && std::filesystem::is_directory(path, ec)) {
+        CheckTarget target {path.string(), name, TargetProblem::None, {}};
+        struct stat info
+        {
+        };
+        if (ec || ::stat(path.c_str(), &info) != 0) {
+            const int error = ec ? ec.value() : errno;
+            if (error == ENOENT || error == ENOTDIR)
+                problem(std::move(target), TargetProblem::Missing, "no such file");
+            else
+                problem(std::move(target), TargetProblem::Unreadable, std::strerror(error));
+            continue;
+        }
+        // Opened once here so that a file or folder without permission is named with the
+        // reason before the work starts; the validation opens a file again.
+        const FileDescriptor probe(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (probe.Get() < 0 && (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) {
+            problem(std::move(target), TargetProblem::Unreadable, std::strerror(errno));
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
             folderNamed = true;
             std::vector<CheckTarget> found;
             std::filesystem::recursive_directory_iterator it(
@@ -38,25 +68,22 @@ std::vector<CheckTarget> FilesToCheck(
                  it.increment(ec)) {
                 std::error_code typeError;
                 if (it->is_regular_file(typeError) && HasCheckedExtension(it->path()))
-                    found.push_back({it->path().string(),
-                        it->path().lexically_relative(path).generic_string()});
-            }
-            if (ec) {
-                err << "brimwick-check: " << text::ReplaceControlChars(name) << ": " << ec.message()
-                    << '\n';
-                missing = true;
+                    found.push_back(
+                        {it->path().string(), it->path().lexically_relative(path).generic_string(),
+                            TargetProblem::None, {}});
             }
             std::sort(found.begin(), found.end(),
                 [](const CheckTarget &a, const CheckTarget &b) { return a.path < b.path; });
             files.insert(files.end(), found.begin(), found.end());
+            if (ec)
+                problem(std::move(target), TargetProblem::Unreadable, ec.message());
             continue;
         }
-        if (ec || !filepath::FileExists(path.string())) {
-            err << "brimwick-check: " << text::ReplaceControlChars(name) << ": no such file\n";
-            missing = true;
+        if (!S_ISREG(info.st_mode)) {
+            problem(std::move(target), TargetProblem::Unreadable, "not a regular file");
             continue;
         }
-        files.push_back({path.string(), name});
+        files.push_back(std::move(target));
     }
     return files;
 }

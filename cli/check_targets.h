@@ -5,19 +5,26 @@
 #include <string>
 #include <vector>
 
+// Why a named file is not validated.
+enum class TargetProblem { None, Missing, Unreadable };
+
 struct CheckTarget
 {
     std::string path; // absolute
     // Name under which the file is shared out: its path relative to the folder named, or the
     // name as given for a file named itself, so that it is the same on every machine.
     std::string key;
+    TargetProblem problem = TargetProblem::None;
+    std::string reason; // the system's reason when there is a problem
 };
 
 // The files that the named files and folders stand for, in order: a folder gives its files
-// ending in .gml or .xml (any letter case) and those of its subfolders, sorted by path. A name
-// that does not exist is reported on err and sets missing.
+// ending in .gml or .xml (any letter case) and those of its subfolders, sorted by path. A
+// named file that does not exist or cannot be read (a folder that cannot be listed, a file
+// without permission to read, a FIFO or a device) stays in the list with its problem, and is
+// named on err with the system's reason.
 std::vector<CheckTarget> FilesToCheck(
-    const std::vector<std::string> &names, std::ostream &err, bool &missing, bool &folderNamed);
+    const std::vector<std::string> &names, std::ostream &err, bool &folderNamed);
 
 // The names in a list, one a line; a CR before the LF is dropped and empty lines are skipped.
 std::vector<std::string> ReadNameList(std::istream &in);

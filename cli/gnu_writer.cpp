@@ -22,12 +22,15 @@ std::string OneLine(std::string text)
 
 void GnuWriter::File(const CheckedFile &file)
 {
+    // A missing or unreadable file has been named on the error stream, as compilers do.
+    if (!file.result)
+        return;
     std::string lines;
     const ValidationResult &result = *file.result;
     if (result.status != ValidationStatus::Completed)
-        lines += file.path + ": fatal error: " + OneLine(StatusText(result)) + '\n';
+        lines += ShownName(file.path) + ": fatal error: " + OneLine(StatusText(result)) + '\n';
     for (const ValidationIssue &issue : result.issues) {
-        lines += IssueFile(file, issue);
+        lines += ShownName(IssueFile(file, issue));
         if (issue.line > 0) {
             lines += ':' + std::to_string(issue.line);
             if (issue.column > 0)

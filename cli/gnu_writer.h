@@ -3,8 +3,8 @@
 
 #include "result_writer.h"
 
-// "FILE:LINE:COLUMN: error: REASON" per finding ("warning:", "fatal error:" by severity),
-// then the file's result line.
+// "FILE:LINE:COLUMN: error: REASON" per finding ("fatal error:" for a fatal one), then the
+// file's result line; names as the reports show them.
 class GnuWriter : public ResultWriter
 {
 public:
@@ -13,7 +13,7 @@ public:
     {
     }
     void File(const CheckedFile &file) override;
-    void End(std::size_t, std::size_t, double) override { }
+    void End(std::size_t, std::size_t, std::size_t, double) override { }
 
 private:
     std::ostream &FOut;

@@ -17,6 +17,14 @@ std::string Dump(const json &value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// One entry of the files array, written and flushed at once.
+void WriteEntry(std::ostream &out, bool &first, const json &entry)
+{
+    out << (first ? "\n" : ",\n") << Dump(entry);
+    first = false;
+    out.flush();
+}
+
 const char *StatusName(ValidationStatus status)
 {
     switch (status) {
@@ -32,17 +40,15 @@ const char *StatusName(ValidationStatus status)
     return "completed";
 }
 
+// Every finding makes the verdict negative: a parser's warning is an error here.
 const char *SeverityName(ValidationIssue::Severity severity)
 {
-    switch (severity) {
-    case ValidationIssue::Severity::Warning:
-        return "warning";
-    case ValidationIssue::Severity::Fatal:
-        return "fatal";
-    case ValidationIssue::Severity::Error:
-        break;
-    }
-    return "error";
+    return severity == ValidationIssue::Severity::Fatal ? "fatal" : "error";
+}
+
+const char *ProblemName(TargetProblem problem)
+{
+    return problem == TargetProblem::Missing ? "missing" : "unreadable";
 }
 
 // The object's identifier, or null where the data model gives none.
@@ -75,6 +81,13 @@ JsonWriter::JsonWriter(const std::string &schemasPath, std::ostream &out)
 
 void JsonWriter::File(const CheckedFile &file)
 {
+    if (!file.result) {
+        const json entry = {{"path", file.path}, {"valid", false},
+            {"status", ProblemName(file.problem)}, {"reason", file.problemReason},
+            {"schemaSet", nullptr}, {"seconds", 0}, {"findings", json::array()}};
+        WriteEntry(FOut, FFirst, entry);
+        return;
+    }
     const ValidationResult &result = *file.result;
     json findings = json::array();
     if (result.status != ValidationStatus::Completed) {
@@ -96,14 +109,12 @@ void JsonWriter::File(const CheckedFile &file)
         = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
             {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
             {"seconds", file.seconds}, {"findings", std::move(findings)}};
-    FOut << (FFirst ? "\n" : ",\n") << Dump(entry);
-    FFirst = false;
-    FOut.flush();
+    WriteEntry(FOut, FFirst, entry);
 }
 
-void JsonWriter::End(std::size_t valid, std::size_t invalid, double seconds)
+void JsonWriter::End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds)
 {
-    FOut << "\n],\"valid\":" << valid << ",\"invalid\":" << invalid
+    FOut << "\n],\"valid\":" << valid << ",\"invalid\":" << invalid << ",\"failed\":" << failed
          << ",\"seconds\":" << Dump(seconds) << "}\n";
     FOut.flush();
 }

@@ -13,7 +13,7 @@ class JsonWriter : public ResultWriter
 public:
     JsonWriter(const std::string &schemasPath, std::ostream &out);
     void File(const CheckedFile &file) override;
-    void End(std::size_t valid, std::size_t invalid, double seconds) override;
+    void End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds) override;
 
 private:
     std::ostream &FOut;

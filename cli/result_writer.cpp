@@ -55,13 +55,10 @@ std::string StatusText(const ValidationResult &result)
 
 const char *SeverityWord(ValidationIssue::Severity severity)
 {
-    switch (severity) {
-    case ValidationIssue::Severity::Warning:
-        return "warning";
-    case ValidationIssue::Severity::Fatal:
-        return "fatal error";
-    case ValidationIssue::Severity::Error:
-        break;
-    }
-    return "error";
+    return severity == ValidationIssue::Severity::Fatal ? "fatal error" : "error";
+}
+
+std::string ShownName(const std::string &path)
+{
+    return text::ReplaceControlChars(path);
 }

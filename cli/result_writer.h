@@ -1,6 +1,7 @@
 // Formats in which brimwick-check writes its results for other tools to read.
 #pragma once
 
+#include "check_targets.h"
 #include "validation_run.h"
 
 #include <iosfwd>
@@ -19,10 +20,13 @@ struct CheckedFile
 {
     std::string path; // the user's file
     bool valid = false;
-    const ValidationResult *result = nullptr; // status and issues
+    // Status and issues; null for a file with a problem, which was not validated.
+    const ValidationResult *result = nullptr;
     std::string documentSystemId; // name under which the parser saw the file
     std::string schemaSet; // installed schema set it was validated among; empty in place
     double seconds = 0; // time its validation took
+    TargetProblem problem = TargetProblem::None;
+    std::string problemReason; // the system's reason for the problem
 };
 
 // Writes the results of a batch, a file at a time and in order, so that nothing of a file is
@@ -32,7 +36,9 @@ class ResultWriter
 public:
     virtual ~ResultWriter() = default;
     virtual void File(const CheckedFile &file) = 0;
-    virtual void End(std::size_t valid, std::size_t invalid, double seconds) = 0;
+    // failed counts the files with no verdict: missing, unreadable or not loaded.
+    virtual void End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds)
+        = 0;
 };
 
 // A writer of the gnu, json, junit or summary format; schemasPath is the installed schemas folder.
@@ -43,5 +49,9 @@ std::unique_ptr<ResultWriter> MakeResultWriter(
 std::string IssueFile(const CheckedFile &file, const ValidationIssue &issue);
 // The text that stands for a file whose validation could not run to its end.
 std::string StatusText(const ValidationResult &result);
-// Severity of an issue in compilers' words: "warning", "error" or "fatal error".
+// Severity of an issue in compilers' words: "error" or "fatal error". Every finding makes the
+// verdict negative, so a parser's warning is an error here: the words agree with the verdict.
 const char *SeverityWord(ValidationIssue::Severity severity);
+// A file's name as the reports show it: control characters and bytes that are not UTF-8
+// become "?".
+std::string ShownName(const std::string &path);

@@ -21,6 +21,7 @@ SchemaResolver::SchemaResolver(const ValidationOptions &options, std::string doc
     , FIssues(issues)
     , FDeadline(
           std::chrono::steady_clock::now() + std::chrono::seconds(options.remoteTimeoutSeconds))
+    , FAllowNetwork(options.allowNetwork)
 {
     if (!options.schemasPath.empty())
         FCatalog = SchemaCatalog::Load(options.schemasPath + "catalog.xml");
@@ -146,7 +147,11 @@ xc::InputSource *SchemaResolver::Remote(const std::string &address)
     auto body = FBodies.find(address);
     auto failure = FFetchFailures.find(address);
     if (body == FBodies.end() && failure == FFetchFailures.end()) {
-        SchemaFetchResult fetched = FetchSchemaDocument(address, FDeadline);
+        SchemaFetchResult fetched;
+        if (FAllowNetwork)
+            fetched = FetchSchemaDocument(address, FDeadline);
+        else
+            fetched.failure = "the network is not to be used";
         if (fetched.ok)
             body = FBodies.emplace(address, std::make_unique<std::string>(std::move(fetched.body)))
                        .first;

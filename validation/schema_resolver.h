@@ -74,6 +74,7 @@ private:
     std::string FDocumentSystemId;
     std::vector<ValidationIssue> &FIssues;
     std::chrono::steady_clock::time_point FDeadline;
+    bool FAllowNetwork;
     std::shared_ptr<const SchemaCatalog> FCatalog;
     std::map<std::string, std::unique_ptr<std::string>> FBodies; // fetched, by address
     std::map<std::string, std::string> FFetchFailures; // address, reason

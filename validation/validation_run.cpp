@@ -68,6 +68,7 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     options.documentSystemId = plan.stagingPath;
     options.schemasPath = plan.schemasPath;
     options.threads = plan.threads;
+    options.allowNetwork = plan.allowNetwork;
     if (progress) {
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;

@@ -26,6 +26,8 @@ struct ValidationPlan
     // Threads that may validate parts of the file side by side (PlanValidation gives every
     // core; the terminal bounds them by its jobs); the report is the same with any number.
     unsigned threads = 1;
+    // Fetch schemas that have no installed copy from the network.
+    bool allowNetwork = true;
 };
 
 // Followed by the thread that shows a validation while another runs it.

@@ -66,6 +66,8 @@ struct ValidationOptions
     std::string schemasPath;
     // Time allowed in all for fetching schemas that have no installed copy.
     int remoteTimeoutSeconds = 20;
+    // Fetch schemas that have no installed copy; without, each is a finding that says why.
+    bool allowNetwork = true;
     // Set from another thread to stop the validation.
     const std::atomic<bool> *cancel = nullptr;
     // Bytes of the document read so far; updated while the parser works.

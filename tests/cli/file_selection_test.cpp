@@ -90,6 +90,18 @@ TEST(ShardTest, ShareFollowsThePathInsideTheFolderNamed)
     EXPECT_EQ(fromFirst, inside(Check({"-q", "--shard=2/3", b}), b));
 }
 
+// A share that the hash leaves empty is a normal outcome of splitting the work, not a mistake.
+TEST(ShardTest, AShareLeftEmptyByTheHashSucceeds)
+{
+    TempDir dir;
+    dir.Write("one/f.xml", "<a/>");
+    const std::string other = std::to_string(3 - ShareOf("f.xml", 2)) + "/2";
+    const CheckRun run = Check({"-q", "--shard", other, dir.Path() + "/one"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Pliki poprawne: 0, pliki niepoprawne: 0\n");
+}
+
 TEST(FilesFromTest, ListsFromAFileOrStandardInput)
 {
     TempDir dir;
@@ -106,10 +118,12 @@ TEST(FilesFromTest, ListsFromAFileOrStandardInput)
     EXPECT_EQ(CheckedPaths(Check({"-q", b, "--files-from", "-"}, a + "\n")),
         (std::vector<std::string> {b, a}));
 
-    // An empty list checks nothing and is no error; a list that cannot be read is one.
+    // An empty list checks nothing, which a script must not take for success; nor may it a
+    // list that cannot be read.
     const CheckRun empty = Check({"-q", "--files-from", "-"}, "");
-    EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.out, "Pliki poprawne: 0, pliki niepoprawne: 0\n");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_NE(empty.err.find("no file to check"), std::string::npos) << empty.err;
     const CheckRun unreadable = Check({"--files-from", dir.Path() + "/absent.txt"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_NE(unreadable.err.find("absent.txt"), std::string::npos);

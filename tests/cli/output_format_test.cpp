@@ -1,11 +1,13 @@
 // The formats of brimwick-check's results agree with its reports, and tools can read them.
 #include "check_run.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QXmlStreamReader>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,4 +161,93 @@ TEST_F(OutputFormatTest, JunitHasATestCaseForEachFileAndAFailureForEachInvalidOn
     }
     EXPECT_EQ(failures.find(FFiles[2] + ":"), std::string::npos);
     EXPECT_NE(failures.find(FFiles[3] + ":"), std::string::npos);
+}
+
+// Every file named appears in the documents for tools, also one that could not be read, with
+// a status that says why; JUnit gives the totals and the time and place of each suite.
+TEST_F(OutputFormatTest, ToolFormatsListFilesThatCouldNotBeChecked)
+{
+    const std::string absent = FDir.Path() + "/absent.gml";
+    const std::string fifo = FDir.Path() + "/fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> args = {absent, FFiles[0], fifo, FFiles[2]};
+
+    std::vector<std::string> withFormat = {"--format", "json"};
+    withFormat.insert(withFormat.end(), args.begin(), args.end());
+    const CheckRun json = Check(withFormat);
+    EXPECT_EQ(json.status, 2);
+    const nlohmann::json run = nlohmann::json::parse(json.out);
+    ASSERT_EQ(run["files"].size(), 4u);
+    std::vector<std::string> statuses;
+    for (const auto &file : run["files"])
+        statuses.push_back(file["status"]);
+    EXPECT_EQ(
+        statuses, (std::vector<std::string> {"missing", "completed", "unreadable", "completed"}));
+    EXPECT_EQ(run["files"][0]["path"], absent);
+    EXPECT_EQ(run["files"][0]["reason"], "no such file");
+    EXPECT_EQ(run["files"][2]["reason"], "not a regular file");
+    EXPECT_EQ(run["files"][2]["valid"], false);
+    EXPECT_EQ(run["valid"], 1);
+    EXPECT_EQ(run["invalid"], 1);
+    EXPECT_EQ(run["failed"], 2);
+
+    withFormat[1] = "junit";
+    const CheckRun junit = Check(withFormat);
+    EXPECT_EQ(junit.status, 2);
+    QXmlStreamReader xml(QString::fromStdString(junit.out));
+    std::map<std::string, std::string> totals;
+    std::vector<std::string> outcomes; // per test case: ok, failure or error with its type
+    std::size_t suitesWithTimes = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == u"testsuites") {
+            for (const char *name : {"tests", "failures", "errors"})
+                totals[name] = attributes.value(name).toString().toStdString();
+            EXPECT_TRUE(attributes.hasAttribute("time"));
+        } else if (xml.name() == u"testsuite") {
+            const QString stamp = attributes.value("timestamp").toString();
+            suitesWithTimes += QDateTime::fromString(stamp, Qt::ISODate).isValid()
+                && !attributes.value("hostname").isEmpty() && attributes.hasAttribute("time");
+        } else if (xml.name() == u"testcase") {
+            outcomes.push_back("ok");
+        } else if (xml.name() == u"failure" || xml.name() == u"error") {
+            outcomes.back() = xml.name().toString().toStdString() + " "
+                + attributes.value("type").toString().toStdString();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << junit.out;
+    EXPECT_EQ(totals,
+        (std::map<std::string, std::string> {{"tests", "4"}, {"failures", "1"}, {"errors", "2"}}));
+    EXPECT_EQ(outcomes,
+        (std::vector<std::string> {"error missing", "failure invalid", "error unreadable", "ok"}));
+    EXPECT_EQ(suitesWithTimes, 4u);
+}
+
+// A finding that makes the verdict negative is never called a warning, and names show as the
+// reports show them.
+TEST_F(OutputFormatTest, SeverityAgreesWithTheVerdictAndNamesAreShownSafely)
+{
+    FDir.Write("imp/main.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:import namespace=\"urn:gone\" schemaLocation=\"gone.xsd\"/>"
+        "<xs:element name=\"r\"/></xs:schema>");
+    const std::string file = FDir.Write("imp/a\tb.xml",
+        "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"main.xsd\"/>");
+    const std::string shown = FDir.Path() + "/imp/a?b.xml";
+
+    const CheckRun gnu = Check({"--format", "gnu", file});
+    EXPECT_EQ(gnu.status, 1);
+    EXPECT_EQ(gnu.out.find("warning:"), std::string::npos) << gnu.out;
+    EXPECT_NE(gnu.out.find(": error: "), std::string::npos) << gnu.out;
+    EXPECT_EQ(gnu.out.find('\t'), std::string::npos) << gnu.out;
+    EXPECT_NE(gnu.out.find(shown + ": Wynik walidacji: NEGATYWNY\n"), std::string::npos) << gnu.out;
+
+    const nlohmann::json run = nlohmann::json::parse(Check({"--format", "json", file}).out);
+    ASSERT_FALSE(run["files"][0]["findings"].empty());
+    for (const auto &finding : run["files"][0]["findings"])
+        EXPECT_NE(finding["severity"], "warning") << finding.dump();
 }
