@@ -62,7 +62,7 @@ QByteArray ErrorListJson(const TFindingModel &model, const std::string &path,
     std::ostringstream out;
     JsonWriter writer(schemasPath, out);
     writer.File(file);
-    writer.End(file.valid ? 1 : 0, file.valid ? 0 : 1, seconds);
+    writer.End(file.valid ? 1 : 0, file.valid ? 0 : 1, 0, seconds);
     return QByteArray::fromStdString(out.str());
 }
 
