@@ -10,6 +10,9 @@
 
 void SummaryWriter::File(const CheckedFile &file)
 {
+    // A missing or unreadable file has been named on the error stream, as the text format does.
+    if (!file.result)
+        return;
     const ValidationResult &result = *file.result;
     std::string lines = QuietResultLine(file.path, file.valid) + '\n';
     if (result.status != ValidationStatus::Completed) {

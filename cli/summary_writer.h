@@ -14,7 +14,7 @@ public:
     {
     }
     void File(const CheckedFile &file) override;
-    void End(std::size_t, std::size_t, double) override { }
+    void End(std::size_t, std::size_t, std::size_t, double) override { }
 
 private:
     std::ostream &FOut;

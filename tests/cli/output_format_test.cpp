@@ -224,6 +224,14 @@ TEST_F(OutputFormatTest, ToolFormatsListFilesThatCouldNotBeChecked)
     EXPECT_EQ(outcomes,
         (std::vector<std::string> {"error missing", "failure invalid", "error unreadable", "ok"}));
     EXPECT_EQ(suitesWithTimes, 4u);
+
+    // The summary, for people, leaves the two to the error stream, as the reports do.
+    withFormat[1] = "summary";
+    const CheckRun summary = Check(withFormat);
+    EXPECT_EQ(summary.status, 2);
+    EXPECT_EQ(summary.out.find("absent.gml"), std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find(FFiles[2] + ": "), std::string::npos) << summary.out;
+    EXPECT_NE(summary.err.find("absent.gml: no such file"), std::string::npos) << summary.err;
 }
 
 // A finding that makes the verdict negative is never called a warning, and names show as the
