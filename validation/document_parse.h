@@ -5,7 +5,7 @@
 #include "root_scan.h"
 #include "schema_location_watch.h"
 #include "schema_resolver.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>

@@ -3,16 +3,11 @@
 
 #include "encoding_guard.h"
 #include "schema_location_watch.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/sax/InputSource.hpp>
 
 #include <string>
-
-// Thrown through the parser when a validation is cancelled.
-struct ValidationCancelled
-{
-};
 
 // A local file seen by the parser under a system identifier of our choice. With options, its
 // stream counts the bytes read into options->bytesRead and throws ValidationCancelled once

@@ -1,7 +1,7 @@
 // What the compiled grammar allowed where a finding arose.
 #pragma once
 
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>

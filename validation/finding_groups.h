@@ -1,7 +1,7 @@
 // Findings counted by kind, for a summary of a file that fits on a screen.
 #pragma once
 
-#include "validator.h"
+#include "validation_types.h"
 
 #include <cstdint>
 #include <string>

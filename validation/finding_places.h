@@ -5,7 +5,7 @@
 #include "document_events.h"
 
 #include "finding_expected.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/internal/ElemStack.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>

@@ -1,7 +1,7 @@
 // Reasons of findings composed in the interface language from their kinds and values.
 #pragma once
 
-#include "validator.h"
+#include "validation_types.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "root_scan.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "finding_kinds.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 

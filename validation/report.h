@@ -1,7 +1,7 @@
 // The validation report: its findings section and the whole text around it.
 #pragma once
 
-#include "validator.h"
+#include "validation_types.h"
 
 #include <chrono>
 #include <cstddef>

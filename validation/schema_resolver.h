@@ -2,7 +2,7 @@
 #pragma once
 
 #include "schema_catalog.h"
-#include "validator.h"
+#include "validation_types.h"
 
 #include <xercesc/sax2/DeclHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>

@@ -1,34 +1,22 @@
-// Validates one document: reader set-up, the parse, and the issues' places and source texts.
+// Validates one document: its root, the parse in parts or whole, and the findings' source texts.
 #include "validator.h"
 
 #include "debug_log.h"
-#include "document_limits.h"
 #include "document_parse.h"
 #include "file_descriptor.h"
 #include "file_source.h"
 #include "file_stamp.h"
-#include "finding_places.h"
 #include "finding_reasons.h"
 #include "grammar_cache.h"
-#include "issue_collector.h"
 #include "lang.h"
 #include "parallel_validation.h"
-#include "parser_memory.h"
-#include "root_handoff.h"
 #include "root_scan.h"
 #include "schema_catalog.h"
 #include "schema_resolver.h"
 #include "source_lines.h"
 #include "text.h"
-#include "validating_reader.h"
 #include "xerces_session.h"
 #include "xerces_text.h"
-
-#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -38,8 +26,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
@@ -145,113 +131,6 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
 }
 
 } // namespace
-
-ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
-    const EncodingGuard *guard, const std::string &systemId, const ValidationOptions &options,
-    const RootSchemaLocations &root, bool always, const std::shared_ptr<xc::XMLGrammarPool> &pool,
-    SchemaResolver &resolver, ValidationResult &result,
-    const std::function<void(xc::SAX2XMLReaderImpl &)> &afterParse)
-{
-    // The reader, and the grammars it compiles when no pool is given, take their memory from
-    // here: a schema whose content model would take all the machine's memory is refused.
-    ParserMemory memory(
-        options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
-    IssueCollector collector(result.issues);
-    auto reader = std::make_unique<ValidatingReader>(&memory, pool.get(), collector);
-    ApplyValidationFeatures(*reader, always);
-    if (pool) {
-        reader->setFeature(xc::XMLUni::fgXercesUseCachedGrammarInParse, true);
-        reader->setFeature(xc::XMLUni::fgXercesCacheGrammarFromParse, false);
-        // Every namespace of the root's schema locations is in the pool; the locations
-        // themselves were resolved into its key.
-        reader->setFeature(xc::XMLUni::fgXercesHandleMultipleImports, false);
-    }
-
-    xc::SecurityManager security;
-    reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
-
-    collector.SetDocument(systemId);
-    reader->setErrorHandler(&collector);
-    reader->setContentHandler(&collector);
-    reader->setXMLEntityResolver(&resolver);
-    reader->setDeclarationHandler(&resolver);
-    const DocumentLimits limits(*reader, collector);
-    // Installed before the handoff, which leaves the reader's handlers as the root starts.
-    FindingPlaces places(*reader, result.issues);
-    collector.SetPlaces(&places);
-    const RootHandoff handoff(*reader);
-    if (always)
-        collector.StopIfRootSchemasFail();
-    const unsigned callsBefore = resolver.Calls();
-
-    // A failure the parser raises instead of reporting ends the list, placed where it stood.
-    auto fatal = [&](std::string reason, const xc::XMLException *e = nullptr) {
-        ValidationIssue issue;
-        issue.severity = ValidationIssue::Severity::Fatal;
-        issue.systemId = systemId;
-        issue.reason = std::move(reason);
-        if (e)
-            SetFindingKind(issue, FindingDomain::Exception, e->getCode());
-        else
-            issue.parserReason = issue.reason;
-        collector.PlaceAtParser(issue);
-        result.issues.push_back(std::move(issue));
-        places.Place(result.issues.size() - 1);
-    };
-    try {
-        reader->parse(source);
-    } catch (const xc::SAXParseException &) {
-        // Already reported to the collector.
-    } catch (const RootSchemasFailed &) {
-        return ParseEnd::WhereGrammarsTurnUp;
-    } catch (const xc::XMLException &e) {
-        fatal(U8(e.getMessage()), &e);
-    } catch (const xc::SAXException &e) {
-        fatal(U8(e.getMessage()));
-    } catch (const ElementDepthPassed &passed) {
-        ValidationIssue issue = passed.at;
-        issue.reason = text::Format(TranslateMsg("msgElementDepthPassed",
-                                        "Elementy są zagnieżdżone na więcej niż %s poziomach; "
-                                        "dalszej części pliku nie sprawdzono."),
-            {std::to_string(MaxElementDepth)});
-        result.issues.push_back(std::move(issue));
-    } catch (const xc::OutOfMemoryException &) {
-        // Entity references whose text takes a good part of the allowance are what took it
-        // (a small entity used a great many times, or a large one used often).
-        if (limits.ExpandedBytes() >= memory.Limit() / 4) {
-            fatal(text::Format(TranslateMsg("msgEntityExpansionMemory",
-                                   "Tekst, do którego rozwijają się odwołania do encji (najwięcej "
-                                   "encja '%s', użyta %s razy), wymaga więcej pamięci, niż "
-                                   "dozwolono (%s)."),
-                {limits.LargestEntity(), std::to_string(limits.LargestEntityUses()),
-                    MemorySizeText(memory.Limit())}));
-        } else {
-            std::string schema = resolver.LastSchema();
-            if (schema.empty())
-                schema = !root.pairs.empty() ? root.pairs.front().second : root.noNamespace;
-            fatal("the content model of the schema '" + schema
-                + "' needs more memory than allowed (" + MemorySizeText(memory.Limit()) + ")");
-        }
-    }
-    // The decoder stopped at a byte sequence that is not in the document's encoding: the
-    // error stands there, not where the parser had come to.
-    if (guard && guard->Handed() && !result.issues.empty()) {
-        ValidationIssue &last = result.issues.back();
-        if (last.severity == ValidationIssue::Severity::Fatal && last.systemId == systemId) {
-            last.line = guard->Handed()->line;
-            last.column = guard->Handed()->column;
-        }
-    }
-    places.Finish();
-    resolver.DropRepeatedFetchFailures(result.issues);
-    if (afterParse)
-        afterParse(*reader);
-    // A schema location below the root is not part of a cached grammar's key; a schema that
-    // was asked for is not in the pool.
-    if (pool && (resolver.Calls() != callsBefore || !watch || watch->SeenFrom(root.contentOffset)))
-        return ParseEnd::WithoutCache;
-    return ParseEnd::Done;
-}
 
 ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options)
 {
