@@ -21,6 +21,7 @@ namespace {
 struct Slot
 {
     std::string path;
+    const CheckTarget *target = nullptr;
     TargetProblem problem = TargetProblem::None;
     std::string problemReason;
     std::uint64_t size = 0;
@@ -29,8 +30,10 @@ struct Slot
     RunOutcome outcome;
     bool warnMissingSchemas = false;
     std::string stagingPath;
+    std::string documentSystemId; // name under which the parser saw the document
     double seconds = 0;
     std::string failure;
+    std::string readFailure; // why a held document could not be read, when it could not
 };
 
 // Prints a report with LF line ends in the locale's character set, a block of lines at a
@@ -68,14 +71,30 @@ std::string FormatMessage(const std::string &key, const std::string &defaultText
 void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
 {
     try {
-        ValidationPlan plan
-            = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
+        const CheckTarget &target = *slot.target;
+        ValidationPlan plan;
+        if (target.standardInput) {
+            // Relative schema locations resolve from the current folder.
+            std::error_code ec;
+            const std::string here = std::filesystem::current_path(ec).string();
+            plan = PlanHeldValidation(HoldStream(settings.inputFd, HeldDocumentLimit()), slot.path,
+                (ec ? std::string(".") : here) + "/-", settings.schemasPath, settings.languageName);
+        } else if (!target.archive.empty()) {
+            plan = PlanHeldValidation(HoldArchiveMember(target.archive, target.member,
+                                          HeldDocumentLimit(), &slot.progress.cancel),
+                slot.path, {}, settings.schemasPath, settings.languageName);
+        } else {
+            plan = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
+        }
         plan.threads = threads;
         plan.allowNetwork = settings.allowNetwork;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;
         const auto start = std::chrono::steady_clock::now();
+        if (!plan.held.tooLarge)
+            slot.readFailure = plan.held.failure;
         slot.outcome = RunValidation(plan, &slot.progress);
+        slot.documentSystemId = slot.outcome.documentSystemId;
         slot.seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } catch (const std::exception &e) {
@@ -133,8 +152,8 @@ std::string BatchSummaryLine(std::size_t valid, std::size_t invalid)
 
 std::string QuietResultLine(const std::string &path, bool valid)
 {
-    return text::ReplaceControlChars(path) + ": "
-        + TranslateMsg("msgValidationResult", "Wynik walidacji") + ": "
+    return text::ShownFileName(path) + ": " + TranslateMsg("msgValidationResult", "Wynik walidacji")
+        + ": "
         + (valid ? TranslateMsg("POSITIVE", "POZYTYWNY") : TranslateMsg("NEGATIVE", "NEGATYWNY"));
 }
 
@@ -160,11 +179,13 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
     for (const CheckTarget &file : files) {
         auto slot = std::make_unique<Slot>();
         slot->path = file.path;
+        slot->target = &file;
         slot->problem = file.problem;
         slot->problemReason = file.reason;
         std::error_code ec;
-        const auto size
-            = file.problem == TargetProblem::None ? std::filesystem::file_size(file.path, ec) : 0;
+        const auto size = file.problem != TargetProblem::None || file.standardInput ? 0
+            : !file.archive.empty() ? file.member.size
+                                    : std::filesystem::file_size(file.path, ec);
         slot->size = ec ? 0 : static_cast<std::uint64_t>(size);
         totalBytes += slot->size;
         items.push_back(std::move(slot));
@@ -243,7 +264,7 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
                 continue;
             }
             if (!slot->failure.empty()) {
-                err << "brimwick-check: " << text::ReplaceControlChars(slot->path) << ": "
+                err << "brimwick-check: " << text::ShownFileName(slot->path) << ": "
                     << slot->failure << '\n';
                 ++outcome.failed;
                 continue;
@@ -251,15 +272,16 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
             const bool valid = slot->outcome.valid;
             const bool notLoaded = slot->outcome.result.status == ValidationStatus::FileNotLoaded;
             if (notLoaded) {
-                err << "brimwick-check: " << text::ReplaceControlChars(slot->path)
-                    << ": the file could not be read to its end\n";
+                err << "brimwick-check: " << text::ShownFileName(slot->path) << ": "
+                    << (slot->readFailure.empty() ? "the file could not be read to its end"
+                                                  : text::ReplaceControlChars(slot->readFailure))
+                    << '\n';
                 ++outcome.failed;
             }
             ++(valid ? outcome.valid : outcome.invalid);
             const CheckedFile checked {slot->path, valid, &slot->outcome.result,
-                slot->stagingPath.empty() ? slot->path : slot->stagingPath,
-                SchemaSetOf(slot->stagingPath, settings.schemasPath), slot->seconds,
-                TargetProblem::None, {}};
+                slot->documentSystemId, SchemaSetOf(slot->stagingPath, settings.schemasPath),
+                slot->seconds, TargetProblem::None, {}};
             if (settings.collectObjectFindings)
                 outcome.objectFindings.push_back(FindingsForObjects(checked));
             if (writer) {

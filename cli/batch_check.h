@@ -23,6 +23,7 @@ struct BatchSettings
     // The warning of a missing preinstalled schema set has been given once for the run.
     bool schemasWarned = false;
     bool allowNetwork = true; // fetch schemas that have no installed copy
+    int inputFd = 0; // standard input, read for the file named "-"
 };
 
 struct BatchOutcome

@@ -29,9 +29,18 @@ const char *const Usage
       "validation report for each file to standard output.\n"
       "\n"
       "A folder stands for every file ending in .gml or .xml (in any letter case) in it\n"
-      "and its subfolders, in name order. Files are validated side by side, and their\n"
-      "reports printed in the order of the arguments. After the reports of more than\n"
-      "one file, or of a folder, a last line counts the valid and the invalid files.\n"
+      "and its subfolders, and for its archives, in name order. An archive (.zip, .7z,\n"
+      ".tar, .tar.gz, .tgz, .tar.bz2, .tar.xz) stands for its .gml and .xml members,\n"
+      "named ARCHIVE!/PATH/IN/ARCHIVE; a .gml.gz or .xml.gz file for the document it\n"
+      "packs. A member is expanded into memory, never to disk, one at a time for each\n"
+      "job: up to a quarter of the memory (at most 4 GiB); a larger member, or one that\n"
+      "expands to over 200 times its packed size (an archive bomb), is a finding.\n"
+      "FILE - reads one document from standard input, the same way; its relative\n"
+      "schema locations resolve from the current folder.\n"
+      "\n"
+      "Files are validated side by side, and their reports printed in the order of\n"
+      "the arguments. After the reports of more than one file, or of a folder, a last\n"
+      "line counts the valid and the invalid files.\n"
       "\n"
       "Schema locations on the internet resolve to the installed schema sets; a file\n"
       "whose own folder holds no XSD file is validated as if it lay in the installed\n"
@@ -170,6 +179,8 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     batch.jobs = settings.jobs;
     batch.progress = settings.progress;
     batch.allowNetwork = settings.allowNetwork;
+    batch.inputFd = settings.inputFd;
+    bool listFromInput = false;
     std::optional<Shard> shard;
     bool listed = false;
     std::string objectsOut;
@@ -233,6 +244,7 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
                     << ": cannot read the list of files\n";
                 return static_cast<int>(CheckExit::UsageOrMissing);
             }
+            listFromInput = listFromInput || value == "-";
             const std::vector<std::string> names = ReadNameList(*list);
             listedNames.insert(listedNames.end(), names.begin(), names.end());
             listed = true;
@@ -253,6 +265,9 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     named.insert(named.end(), listedNames.begin(), listedNames.end());
     if (named.empty() && !listed)
         return usageError("no file named");
+    // Standard input holds one thing: a list of names or one document.
+    if (std::count(named.begin(), named.end(), "-") > (listFromInput ? 0 : 1))
+        return usageError("standard input (-) is named more than once");
     if (!objectsOut.empty() && settings.objectsProgram.empty()) {
         err << "brimwick-check: --objects-out needs the package " << ObjectsPackage
             << " (brimwick-objects is not installed)\n";

@@ -17,6 +17,7 @@ struct CheckSettings
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool progress = false; // show a progress line on the error stream (a terminal)
     std::istream *input = nullptr; // standard input, read by --files-from -
+    int inputFd = 0; // standard input as a descriptor, read for the document named "-"
     // brimwick-objects, which --objects-out runs; empty when its package is not installed.
     std::string objectsProgram;
     // Fetch schemas that have no installed copy; --no-network turns it off for a run.

@@ -31,16 +31,33 @@ std::vector<CheckTarget> FilesToCheck(
 {
     std::vector<CheckTarget> files;
     const auto problem = [&](CheckTarget target, TargetProblem kind, std::string reason) {
-        err << "brimwick-check: " << text::ReplaceControlChars(target.key) << ": " << reason
-            << '\n';
+        err << "brimwick-check: " << text::ShownFileName(target.key) << ": " << reason << '\n';
         target.problem = kind;
         target.reason = std::move(reason);
         files.push_back(std::move(target));
     };
+    // An archive stands for its members; one that cannot be read to its end is named with
+    // the reason after the members read before it.
+    const auto addArchive = [&](CheckTarget archive) {
+        const ArchiveListing listing = ListArchive(archive.path);
+        for (const ArchiveMember &member : listing.members) {
+            CheckTarget target {MemberPath(archive.path, member.name),
+                MemberPath(archive.key, member.name), TargetProblem::None, {}, archive.path, member,
+                false};
+            files.push_back(std::move(target));
+        }
+        if (!listing.failure.empty())
+            problem(std::move(archive), TargetProblem::Unreadable, listing.failure);
+    };
     for (const std::string &name : names) {
+        if (name == "-") {
+            CheckTarget target {"-", "-", TargetProblem::None, {}, {}, {}, true};
+            files.push_back(std::move(target));
+            continue;
+        }
         std::error_code ec;
         const std::filesystem::path path = std::filesystem::absolute(name, ec).lexically_normal();
-        CheckTarget target {path.string(), name, TargetProblem::None, {}};
+        CheckTarget target {path.string(), name, TargetProblem::None, {}, {}, {}, false};
         struct stat info
         {
         };
@@ -67,14 +84,20 @@ std::vector<CheckTarget> FilesToCheck(
             for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
                  it.increment(ec)) {
                 std::error_code typeError;
-                if (it->is_regular_file(typeError) && HasCheckedExtension(it->path()))
+                if (it->is_regular_file(typeError)
+                    && (HasCheckedExtension(it->path()) || IsArchiveName(it->path().string())))
                     found.push_back(
                         {it->path().string(), it->path().lexically_relative(path).generic_string(),
-                            TargetProblem::None, {}});
+                            TargetProblem::None, {}, {}, {}, false});
             }
             std::sort(found.begin(), found.end(),
                 [](const CheckTarget &a, const CheckTarget &b) { return a.path < b.path; });
-            files.insert(files.end(), found.begin(), found.end());
+            for (CheckTarget &file : found) {
+                if (HasCheckedExtension(file.path))
+                    files.push_back(std::move(file));
+                else
+                    addArchive(std::move(file));
+            }
             if (ec)
                 problem(std::move(target), TargetProblem::Unreadable, ec.message());
             continue;
@@ -83,7 +106,10 @@ std::vector<CheckTarget> FilesToCheck(
             problem(std::move(target), TargetProblem::Unreadable, "not a regular file");
             continue;
         }
-        files.push_back(std::move(target));
+        if (IsArchiveName(path.string()))
+            addArchive(std::move(target));
+        else
+            files.push_back(std::move(target));
     }
     return files;
 }

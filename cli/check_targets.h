@@ -1,6 +1,8 @@
 // The files that a command line names: its files, the files of its folders, and list files.
 #pragma once
 
+#include "held_document.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,10 +18,16 @@ struct CheckTarget
     std::string key;
     TargetProblem problem = TargetProblem::None;
     std::string reason; // the system's reason when there is a problem
+    // A member of an archive: the archive's absolute path and the member; path is then
+    // MemberPath(archive, member.name).
+    std::string archive;
+    ArchiveMember member;
+    bool standardInput = false; // "-": the document comes on standard input
 };
 
 // The files that the named files and folders stand for, in order: a folder gives its files
-// ending in .gml or .xml (any letter case) and those of its subfolders, sorted by path. A
+// ending in .gml or .xml (any letter case) and its archives, and those of its subfolders,
+// sorted by path; an archive gives its .gml and .xml members; "-" stands for standard input. A
 // named file that does not exist or cannot be read (a folder that cannot be listed, a file
 // without permission to read, a FIFO or a device) stays in the list with its problem, and is
 // named on err with the system's reason.

@@ -2,6 +2,9 @@
 #include "json_writer.h"
 
 #include "app_identity.h"
+#include "text.h"
+
+#include <QByteArray>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +20,15 @@ std::string Dump(const json &value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// One entry of the files array, written and flushed at once.
-void WriteEntry(std::ostream &out, bool &first, const json &entry)
+// One entry of the files array, written and flushed at once. A path that is not UTF-8 is
+// shown with U+FFFD in "path"; "pathBytes" keeps its exact bytes (base64) so that a tool can
+// find the file again.
+void WriteEntry(std::ostream &out, bool &first, json entry, const std::string &path)
 {
+    if (!text::IsValidUtf8(path)) {
+        entry["pathBytes"]
+            = QByteArray(path.data(), static_cast<qsizetype>(path.size())).toBase64().toStdString();
+    }
     out << (first ? "\n" : ",\n") << Dump(entry);
     first = false;
     out.flush();
@@ -85,7 +94,7 @@ void JsonWriter::File(const CheckedFile &file)
         const json entry = {{"path", file.path}, {"valid", false},
             {"status", ProblemName(file.problem)}, {"reason", file.problemReason},
             {"schemaSet", nullptr}, {"seconds", 0}, {"findings", json::array()}};
-        WriteEntry(FOut, FFirst, entry);
+        WriteEntry(FOut, FFirst, entry, file.path);
         return;
     }
     const ValidationResult &result = *file.result;
@@ -109,7 +118,7 @@ void JsonWriter::File(const CheckedFile &file)
         = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
             {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
             {"seconds", file.seconds}, {"findings", std::move(findings)}};
-    WriteEntry(FOut, FFirst, entry);
+    WriteEntry(FOut, FFirst, entry, file.path);
 }
 
 void JsonWriter::End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds)

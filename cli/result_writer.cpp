@@ -60,5 +60,5 @@ const char *SeverityWord(ValidationIssue::Severity severity)
 
 std::string ShownName(const std::string &path)
 {
-    return text::ReplaceControlChars(path);
+    return text::ShownFileName(path);
 }

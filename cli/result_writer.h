@@ -52,6 +52,6 @@ std::string StatusText(const ValidationResult &result);
 // Severity of an issue in compilers' words: "error" or "fatal error". Every finding makes the
 // verdict negative, so a parser's warning is an error here: the words agree with the verdict.
 const char *SeverityWord(ValidationIssue::Severity severity);
-// A file's name as the reports show it: control characters and bytes that are not UTF-8
-// become "?".
+// A file's name as the reports show it: bytes that are not UTF-8 become U+FFFD, control
+// characters "?".
 std::string ShownName(const std::string &path);

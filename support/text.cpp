@@ -87,6 +87,11 @@ std::string ReplaceControlChars(std::string_view s)
     return out;
 }
 
+std::string ShownFileName(std::string_view name)
+{
+    return ReplaceControlChars(IsValidUtf8(name) ? std::string(name) : ToUtf8(name, "UTF-8"));
+}
+
 bool StartsWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;

@@ -36,6 +36,9 @@ std::string ToLocaleCharset(std::string_view utf8);
 // The text with each control character (U+0000 to U+001F, U+007F) replaced by "?": a name
 // shown in a report or on a terminal line cannot break the line or forge another.
 std::string ReplaceControlChars(std::string_view s);
+// A file name as it is shown: bytes that are not UTF-8 (a name made on another system)
+// become U+FFFD and control characters "?".
+std::string ShownFileName(std::string_view name);
 
 // Number of code points in UTF-8 text.
 std::size_t Utf8Length(std::string_view s);

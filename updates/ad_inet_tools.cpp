@@ -45,21 +45,6 @@ void FetchBody(const std::string &url, const std::string &userAgent, const std::
         throw std::runtime_error(url + ": " + result.error);
 }
 
-// Writes all of data to fd, going on after short writes and interruptions.
-bool WriteAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Fetches url into a new file at path, created exclusively with mode 0600: a file or a
 // symbolic link already there is never written through. A failed fetch leaves no file there.
 bool FetchToFile(const std::string &url, const std::string &path, const std::string &caFile)

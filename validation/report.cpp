@@ -73,7 +73,7 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
     out += "============================\r\n\r\n";
     out += TranslateMsg("msgDate", "Data") + ": " + FormatReportDateTime(when) + "\r\n";
     out += TranslateMsg("msgFileName", "Nazwa pliku") + ": "
-        + text::ReplaceControlChars(filepath::ExtractFileName(userPath)) + "\r\n";
+        + text::ShownFileName(filepath::ExtractFileName(userPath)) + "\r\n";
     out += TranslateMsg("Software", "Oprogramowanie") + ": " + AppNameVer() + " ("
         + MakerWebAddress() + ")\r\n\r\n";
     // The parser line names the component the report format was made for, whatever parser

@@ -1,6 +1,7 @@
 // The one road by which the window and the terminal validate a file and get its report.
 #include "validation_run.h"
 
+#include "file_path.h"
 #include "lang.h"
 #include "report.h"
 #include "schema_catalog.h"
@@ -62,10 +63,37 @@ ValidationPlan PlanValidation(
     return plan;
 }
 
+ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
+    const std::string &systemId, const std::string &schemasPath, const std::string &languageName)
+{
+    ValidationPlan plan;
+    if (held.memory) {
+        plan = PlanValidation(held.ReadPath(), schemasPath, languageName);
+        if (!systemId.empty() && FolderHasXsd(filepath::ExtractFileDir(systemId))) {
+            // Validated where its schemas lie, as a file of that folder would be.
+            plan.stagingPath.clear();
+            plan.warnMissingSchemas = false;
+        } else if (!plan.stagingPath.empty()) {
+            plan.stagingPath = filepath::ExtractFileDir(plan.stagingPath) + filepath::Separator
+                + filepath::ExtractFileName(ParserSystemId(path));
+        }
+    } else {
+        plan.schemasPath = schemasPath;
+        plan.threads = std::max(1u, std::thread::hardware_concurrency());
+    }
+    plan.path = path;
+    plan.held = std::move(held);
+    plan.heldSystemId = systemId;
+    return plan;
+}
+
 RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress)
 {
+    const bool held = plan.held.memory || !plan.held.failure.empty();
     ValidationOptions options;
     options.documentSystemId = plan.stagingPath;
+    if (options.documentSystemId.empty() && held)
+        options.documentSystemId = plan.heldSystemId.empty() ? plan.path : plan.heldSystemId;
     options.schemasPath = plan.schemasPath;
     options.threads = plan.threads;
     options.allowNetwork = plan.allowNetwork;
@@ -76,7 +104,26 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     std::string findings;
     bool valid = false;
     RunOutcome outcome;
-    ValidateXmlFile(plan.path, findings, valid, options, outcome.result, outcome.findingSpans);
+    outcome.documentSystemId
+        = ParserSystemId(options.documentSystemId.empty() ? plan.path : options.documentSystemId);
+    if (held && !plan.held.memory) {
+        // Nothing to validate: a document past the bound is found wanting; one that could not
+        // be read is not loaded.
+        if (plan.held.tooLarge) {
+            ValidationIssue issue;
+            issue.severity = ValidationIssue::Severity::Fatal;
+            issue.systemId = outcome.documentSystemId;
+            issue.reason = plan.held.failure;
+            issue.parserReason = plan.held.failure;
+            outcome.result.issues.push_back(std::move(issue));
+        } else {
+            outcome.result.status = ValidationStatus::FileNotLoaded;
+        }
+        findings = BuildFindings(outcome.result, &outcome.findingSpans);
+    } else {
+        ValidateXmlFile(held ? plan.held.ReadPath() : plan.path, findings, valid, options,
+            outcome.result, outcome.findingSpans);
+    }
     if (progress && progress->cancel.load()) {
         outcome.cancelled = true;
         outcome.result = {};

@@ -3,6 +3,7 @@
 
 // The front ends reach the report text, the results and the parser session through this header
 // only.
+#include "held_document.h"
 #include "report.h"
 #include "validator.h"
 #include "xerces_session.h"
@@ -28,6 +29,13 @@ struct ValidationPlan
     unsigned threads = 1;
     // Fetch schemas that have no installed copy from the network.
     bool allowNetwork = true;
+    // A document that is no file of its own (a member of an archive, standard input): its
+    // bytes held in memory, or why they could not be. Read in place of path, which then only
+    // names it; PlanHeldValidation fills it in.
+    HeldDocument held;
+    // Name under which the parser sees a held document that is not staged, so that relative
+    // schema locations resolve from there; empty for path.
+    std::string heldSystemId;
 };
 
 // Followed by the thread that shows a validation while another runs it.
@@ -44,6 +52,8 @@ struct RunOutcome
     bool cancelled = false;
     // The issues behind the report, for the terminal's formats that tools read.
     ValidationResult result;
+    // Name under which the parser saw the document: the systemId of its own findings.
+    std::string documentSystemId;
     // Where the block of each of result's issues stands in report, in their order.
     std::vector<FindingSpan> findingSpans;
 };
@@ -52,6 +62,11 @@ struct RunOutcome
 // first lines and the schema folders.
 ValidationPlan PlanValidation(
     const std::string &path, const std::string &schemasPath, const std::string &languageName);
+
+// The first step for a document held in memory: the plan of a file of it, named as path.
+// A document that could not be held is validated into a report of why.
+ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
+    const std::string &systemId, const std::string &schemasPath, const std::string &languageName);
 
 // Second step, on any thread: validation, findings and the whole report. Counts the bytes read
 // into progress and stops when its cancel is set. Raises text::FormatError when the

@@ -132,6 +132,11 @@ void FillSourceTexts(std::vector<ValidationIssue> &issues, const std::string &fi
 
 } // namespace
 
+std::string ParserSystemId(const std::string &name)
+{
+    return text::IsValidUtf8(name) ? name : text::ToUtf8(name, "UTF-8");
+}
+
 ValidationResult ValidateFile(const std::string &fileName, const ValidationOptions &options)
 {
     ValidationResult result;
@@ -139,8 +144,9 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         result.status = ValidationStatus::ParserUnavailable;
         return result;
     }
+    // The file is opened by its bytes; the parser names it in Unicode.
     const std::string systemId
-        = options.documentSystemId.empty() ? fileName : options.documentSystemId;
+        = ParserSystemId(options.documentSystemId.empty() ? fileName : options.documentSystemId);
     // A regular file is opened once and read only through this descriptor, so that a file
     // renamed over it or a link switched meanwhile changes nothing that is read; its stamp
     // before and after tells whether it was changed in place. Anything else is read by its name,

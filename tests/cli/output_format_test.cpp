@@ -259,3 +259,57 @@ TEST_F(OutputFormatTest, SeverityAgreesWithTheVerdictAndNamesAreShownSafely)
     for (const auto &finding : run["files"][0]["findings"])
         EXPECT_NE(finding["severity"], "warning") << finding.dump();
 }
+
+// A file whose name is not UTF-8 (from an archive made on another system: Latin-1 and CP852
+// bytes for "ł") is opened by its bytes and validated; every format shows the name with the bad
+// byte replaced and stays UTF-8, and JSON also keeps the exact bytes.
+TEST_F(OutputFormatTest, NamesThatAreNotUtf8AreValidatedAndShownReplaced)
+{
+    const std::string latin1 = CopySample(FDir, "egib-2021-valid.gml", "dzia\xb3ka.gml");
+    const std::string cp852 = CopySample(FDir, "egib-2021-errors.gml",
+        "dzia\x88ka-b\xb3\xea"
+        "dy.gml");
+    const std::string shownLatin1 = FDir.Path() + "/dzia\xef\xbf\xbdka.gml";
+    const std::string shownCp852 = FDir.Path()
+        + "/dzia\xef\xbf\xbdka-b\xef\xbf\xbd\xef\xbf\xbd"
+          "dy.gml";
+
+    const CheckRun quiet = Check({"-q", latin1});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out,
+        shownLatin1 + ": Wynik walidacji: POZYTYWNY\nPliki poprawne: 1, pliki niepoprawne: 0\n");
+    for (const char *format : {"text", "gnu", "json", "junit", "summary"}) {
+        const CheckRun run = Check({"--format", format, latin1, cp852});
+        EXPECT_EQ(run.status, 1) << format << run.err;
+        EXPECT_TRUE(QString::fromStdString(run.out).toStdString() == run.out) << format;
+        EXPECT_EQ(run.out.find(latin1.substr(FDir.Path().size())), std::string::npos) << format;
+        EXPECT_EQ(run.out.find(cp852.substr(FDir.Path().size())), std::string::npos) << format;
+        const std::string base
+            = std::string(format) == "text" ? "Nazwa pliku: " : FDir.Path() + "/";
+        EXPECT_NE(run.out.find(base + "dzia\xef\xbf\xbdka.gml"), std::string::npos)
+            << format << "\n"
+            << run.out;
+        // The second file is invalid: its findings name it too.
+        const std::string findingAt = shownCp852 + ":";
+        if (std::string(format) == "gnu" || std::string(format) == "junit") {
+            EXPECT_NE(run.out.find(findingAt), std::string::npos) << format << "\n" << run.out;
+        }
+    }
+
+    const nlohmann::json run
+        = nlohmann::json::parse(Check({"--format", "json", latin1, cp852}).out);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto &entry = run["files"][i];
+        EXPECT_EQ(entry["status"], "completed");
+        EXPECT_EQ(entry["path"], i == 0 ? shownLatin1 : shownCp852);
+        const QByteArray bytes = QByteArray::fromBase64(
+            QByteArray::fromStdString(entry["pathBytes"].get<std::string>()));
+        EXPECT_EQ(bytes.toStdString(), i == 0 ? latin1 : cp852);
+    }
+    EXPECT_EQ(run["files"][0]["valid"], true);
+    EXPECT_EQ(run["files"][1]["valid"], false);
+    EXPECT_FALSE(run["files"][1]["findings"].empty());
+    // A name that is UTF-8 needs no second field.
+    const nlohmann::json plain = nlohmann::json::parse(Check({"--format", "json", FFiles[2]}).out);
+    EXPECT_FALSE(plain["files"][0].contains("pathBytes"));
+}

@@ -1,0 +1,312 @@
+// Documents that come packed in archives or on standard input are validated as files are.
+#include "check_run.h"
+#include "held_document.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QByteArray>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string ReadSample(const std::string &sample)
+{
+    std::ifstream in(std::string(BRIMWICK_TEST_SAMPLES) + sample, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Member
+{
+    std::string name;
+    std::string bytes;
+};
+
+// Writes an archive of the members in the format and filter libarchive names.
+void WriteArchive(const std::string &path, const std::vector<Member> &members,
+    int (*format)(archive *), int (*filter)(archive *) = nullptr)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    archive *a = archive_write_new();
+    ASSERT_EQ(format(a), ARCHIVE_OK);
+    if (filter) {
+        ASSERT_EQ(filter(a), ARCHIVE_OK);
+    }
+    ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK) << archive_error_string(a);
+    for (const Member &member : members) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_copy_pathname(entry, member.name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(member.bytes.size()));
+        ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << archive_error_string(a);
+        ASSERT_EQ(archive_write_data(a, member.bytes.data(), member.bytes.size()),
+            static_cast<la_ssize_t>(member.bytes.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+// A document made from a sample by a few random changes: a character replaced, a line dropped
+// or doubled. Most stay well formed and break the schema somewhere.
+std::string Mutated(std::string text, std::mt19937 &random)
+{
+    const int changes = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int i = 0; i < changes; ++i) {
+        std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+        at = text.rfind('\n', at);
+        at = at == std::string::npos ? 0 : at + 1;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+        case 0:
+            if (end > at)
+                text[std::uniform_int_distribution<std::size_t>(at, end - 1)(random)]
+                    = "x<9 "[i % 4];
+            break;
+        case 1:
+            text.erase(at, end - at);
+            break;
+        default:
+            text.insert(at, text.substr(at, end - at) + "\n");
+        }
+    }
+    return text;
+}
+
+// What a report says of one file, apart from its name: verdict, status and every finding.
+std::vector<std::string> Verdicts(const nlohmann::json &run)
+{
+    std::vector<std::string> said;
+    for (const auto &file : run["files"]) {
+        std::string text
+            = file["status"].get<std::string>() + (file["valid"] ? " valid" : " invalid");
+        for (const auto &finding : file["findings"])
+            text += "\n" + std::to_string(finding["line"].get<long>()) + ":"
+                + std::to_string(finding["column"].get<long>()) + " "
+                + finding["severity"].get<std::string>() + " " + finding["kind"].get<std::string>()
+                + " " + finding["reason"].get<std::string>() + " | "
+                + finding["source"].get<std::string>();
+        said.push_back(text);
+    }
+    return said;
+}
+
+std::vector<std::string> Paths(const nlohmann::json &run)
+{
+    std::vector<std::string> paths;
+    for (const auto &file : run["files"])
+        paths.push_back(file["path"]);
+    return paths;
+}
+
+} // namespace
+
+// Random documents give the same report as members of each kind of archive as they give as
+// plain files; only the name differs.
+TEST(PackedInput, MembersAreReportedAsTheSameBytesInAFile)
+{
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    TempDir dir;
+    const std::vector<std::string> samples
+        = {ReadSample("egib-2021-errors.gml"), ReadSample("egib-2021-valid.gml")};
+    std::vector<Member> members;
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "d" + std::to_string(i) + (i % 2 ? ".xml" : ".gml");
+        members.push_back({"in/" + name, Mutated(samples[i % 2], random)});
+        files.push_back(dir.Write("plain/" + name, members.back().bytes));
+    }
+    members.push_back({"in/readme.txt", "not checked"});
+    std::vector<std::string> plainArgs = {"--format", "json", "--jobs", "2"};
+    plainArgs.insert(plainArgs.end(), files.begin(), files.end());
+    const CheckRun plain = Check(plainArgs);
+    const nlohmann::json expected = nlohmann::json::parse(plain.out);
+
+    struct Kind
+    {
+        const char *name;
+        int (*format)(archive *);
+        int (*filter)(archive *);
+    };
+    for (const Kind &kind : {Kind {"a.zip", archive_write_set_format_zip, nullptr},
+             Kind {"a.tar.gz", archive_write_set_format_pax_restricted,
+                 archive_write_add_filter_gzip},
+             Kind {"a.7z", archive_write_set_format_7zip, nullptr}}) {
+        SCOPED_TRACE(kind.name);
+        const std::string archivePath = dir / kind.name;
+        WriteArchive(archivePath, members, kind.format, kind.filter);
+        const CheckRun packed = Check({"--format", "json", "--jobs", "2", archivePath});
+        EXPECT_EQ(packed.status, plain.status) << packed.err;
+        const nlohmann::json run = nlohmann::json::parse(packed.out);
+        EXPECT_EQ(Verdicts(run), Verdicts(expected));
+        std::vector<std::string> names;
+        for (const std::string &file : files)
+            names.push_back(archivePath + "!/in/" + file.substr(file.rfind('/') + 1));
+        EXPECT_EQ(Paths(run), names);
+    }
+
+    // A single compressed document, found in a folder among other files.
+    WriteArchive(dir / "gz/d0.gml.gz", {{"data", members[0].bytes}}, archive_write_set_format_raw,
+        archive_write_add_filter_gzip);
+    const CheckRun gz = Check({"--format", "json", dir / "gz"});
+    const nlohmann::json gzRun = nlohmann::json::parse(gz.out);
+    EXPECT_EQ(Paths(gzRun), std::vector<std::string> {dir / "gz/d0.gml.gz!/d0.gml"});
+    EXPECT_EQ(Verdicts(gzRun), std::vector<std::string> {Verdicts(expected)[0]}) << gz.err;
+}
+
+// The text report and the result line name a member; a folder of archives is not empty; an
+// archive without documents is.
+TEST(PackedInput, ReportsNameTheMemberInTheArchive)
+{
+    TempDir dir;
+    WriteArchive(dir / "only/set.zip",
+        {{"a/valid.gml", ReadSample("egib-2021-valid.gml")},
+            {"a/errors.gml", ReadSample("egib-2021-errors.gml")}},
+        archive_write_set_format_zip);
+    const CheckRun quiet = Check({"-q", dir / "only"});
+    EXPECT_EQ(quiet.status, 1) << quiet.err;
+    EXPECT_EQ(quiet.out,
+        dir / "only/set.zip!/a/valid.gml: Wynik walidacji: POZYTYWNY\n" + dir.Path()
+            + "/only/set.zip!/a/errors.gml: Wynik walidacji: NEGATYWNY\n"
+              "Pliki poprawne: 1, pliki niepoprawne: 1\n");
+    const CheckRun text = Check({dir / "only/set.zip"});
+    EXPECT_NE(text.out.find("Nazwa pliku: errors.gml\n"), std::string::npos) << text.out;
+    const CheckRun gnu = Check({"--format", "gnu", dir / "only/set.zip"});
+    EXPECT_NE(gnu.out.find(dir / "only/set.zip!/a/errors.gml:"), std::string::npos) << gnu.out;
+
+    WriteArchive(dir / "none/other.zip", {{"readme.txt", "x"}}, archive_write_set_format_zip);
+    const CheckRun none = Check({dir / "none"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no file to check"), std::string::npos) << none.err;
+
+    // A damaged archive is named with the reason, as an unreadable file is.
+    dir.Write("bad/broken.zip", "PK\x03\x04 this is not a zip archive");
+    const CheckRun broken = Check({"--format", "json", dir / "bad/broken.zip"});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("broken.zip: "), std::string::npos) << broken.err;
+    EXPECT_EQ(nlohmann::json::parse(broken.out)["files"][0]["status"], "unreadable");
+}
+
+// A member that expands far past its packed size is stopped early and is a finding; so is one
+// past the bound a document may take in memory.
+TEST(PackedInput, ArchiveBombIsAFindingNotAFullMemory)
+{
+    TempDir dir;
+    std::string bomb = "<a>";
+    bomb.append(ExpansionCheckedFrom + (8 << 20), ' ');
+    bomb += "</a>";
+    WriteArchive(
+        dir / "bomb.zip", {{"big.xml", bomb}, {"fine.xml", "<a/>"}}, archive_write_set_format_zip);
+    bomb = {};
+    const CheckRun run = Check({"--format", "json", dir / "bomb.zip"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json["files"].size(), 2u);
+    EXPECT_EQ(json["files"][0]["valid"], false);
+    ASSERT_EQ(json["files"][0]["findings"].size(), 1u);
+    EXPECT_NE(json["files"][0]["findings"][0]["reason"].get<std::string>().find("bomba"),
+        std::string::npos);
+    // The next member is still validated (no schema: the parser's own finding only).
+    EXPECT_EQ(json["files"][1]["status"], "completed");
+
+    const ArchiveListing listing = ListArchive(dir / "bomb.zip");
+    ASSERT_EQ(listing.members.size(), 2u);
+    const HeldDocument small = HoldArchiveMember(dir / "bomb.zip", listing.members[1], 3);
+    EXPECT_TRUE(small.tooLarge);
+    EXPECT_FALSE(small.memory);
+    const HeldDocument fits = HoldArchiveMember(dir / "bomb.zip", listing.members[1], 4);
+    EXPECT_FALSE(fits.tooLarge) << fits.failure;
+    EXPECT_TRUE(fits.memory);
+}
+
+// A member whose name is not UTF-8 (an archive made on another system) is validated; its name
+// is shown with the byte replaced, and JSON keeps the exact bytes.
+TEST(PackedInput, MemberNamesThatAreNotUtf8)
+{
+    TempDir dir;
+    const std::string name = "dzia\xb3ka.gml";
+    WriteArchive(dir / "cp.tar", {{name, ReadSample("egib-2021-errors.gml")}},
+        archive_write_set_format_ustar);
+    const CheckRun run = Check({"--format", "json", dir / "cp.tar"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json["files"].size(), 1u);
+    EXPECT_EQ(json["files"][0]["path"], dir / "cp.tar!/dzia\xef\xbf\xbdka.gml");
+    EXPECT_EQ(QByteArray::fromBase64(
+                  QByteArray::fromStdString(json["files"][0]["pathBytes"].get<std::string>()))
+                  .toStdString(),
+        dir / "cp.tar!/" + name);
+    EXPECT_FALSE(json["files"][0]["findings"].empty());
+    const CheckRun text = Check({dir / "cp.tar"});
+    EXPECT_NE(text.out.find("Nazwa pliku: dzia\xef\xbf\xbdka.gml\n"), std::string::npos)
+        << text.out;
+}
+
+// "-" reads the document from a pipe: the report is that of the file apart from its name,
+// "-"; relative schema locations resolve from the current folder.
+TEST(PackedInput, StandardInputThroughAPipe)
+{
+    TempDir dir;
+    const std::string file = dir.Write("plain/errors.gml", ReadSample("egib-2021-errors.gml"));
+    std::filesystem::create_directories(dir / "docs/Fernhale/Brimwick");
+    std::filesystem::create_directory_symlink(
+        BRIMWICK_TEST_SCHEMAS, dir / "docs/Fernhale/Brimwick/Schemas");
+    dir.Write("here/s.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"r\" type=\"xs:int\"/></xs:schema>");
+    dir.Write("here/doc.xml",
+        "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"s.xsd\">x</r>\n");
+    const auto shell = [&](const std::string &command) {
+        std::string output;
+        FILE *pipe = ::popen(command.c_str(), "r");
+        char block[4096];
+        for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            output.append(block, n);
+        const int status = pipe ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::regex_replace(output, std::regex("\nData: [^\n]*"), "\nData: -"));
+    };
+    const std::string program = std::string("BRIMWICK_COMMON_DOCUMENTS='") + (dir / "docs")
+        + "' LC_ALL=C.UTF-8 " + BRIMWICK_CHECK_PROGRAM;
+
+    for (const char *format : {"text", "json", "gnu"}) {
+        SCOPED_TRACE(format);
+        const std::string options = std::string(" -j1 --format ") + format + " ";
+        const auto [status, piped] = shell("cat '" + file + "' | " + program + options + "-");
+        const auto [fileStatus, named] = shell(program + options + "'" + file + "'");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(status, fileStatus);
+        std::string expected = std::regex_replace(named, std::regex("\"seconds\":[0-9.e-]+"), "");
+        // The title names the type by the file's extension, which "-" has not.
+        expected = std::regex_replace(expected,
+            std::regex("pliku GML\n(=+\n\nData: -\n)Nazwa pliku: errors.gml"),
+            "pliku XML\n$1Nazwa pliku: -");
+        const std::string quoted = std::string(format) == "json" ? "\"" : "";
+        expected = std::regex_replace(expected, std::regex(quoted + file), quoted + "-");
+        EXPECT_EQ(std::regex_replace(piped, std::regex("\"seconds\":[0-9.e-]+"), ""), expected);
+    }
+
+    const auto [status, relative]
+        = shell("cd '" + dir / "here" + "' && " + program + " --format json - < doc.xml");
+    EXPECT_EQ(status, 1);
+    const nlohmann::json json = nlohmann::json::parse(relative);
+    EXPECT_EQ(json["files"][0]["path"], "-");
+    ASSERT_EQ(json["files"][0]["findings"].size(), 1u) << relative;
+    // The schema beside the current folder was found: the value is checked against its type.
+    EXPECT_EQ(json["files"][0]["findings"][0]["kind"], "XMLExcepts.VALUE_NotMatch_Pattern")
+        << relative;
+    EXPECT_EQ(json["files"][0]["findings"][0]["file"], "-");
+}

@@ -1,0 +1,60 @@
+// Documents that are no file of their own (a member of an archive, standard input), held in
+// memory so that they are validated as a file is.
+#pragma once
+
+#include "file_descriptor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The bytes of a document in an anonymous file in memory (never on disk), or why they are not.
+struct HeldDocument
+{
+    std::shared_ptr<const FileDescriptor> memory; // null when the bytes could not be held
+    std::string failure; // why not: a damaged archive, a read that failed
+    // The document expands past the bound (an archive bomb, or more than memory allows): a
+    // finding of the document, not a fault of reading it.
+    bool tooLarge = false;
+    // Path under which the held bytes are opened and read like a file.
+    std::string ReadPath() const;
+};
+
+// Bytes one held document may take: a quarter of the machine's memory, at most 4 GiB.
+std::uint64_t HeldDocumentLimit();
+// A member that has expanded past this many bytes may not stand at more than
+// MaxExpansionRatio times the packed bytes read for it: beyond, it is an archive bomb.
+inline constexpr std::uint64_t ExpansionCheckedFrom = 64ull << 20;
+inline constexpr std::uint64_t MaxExpansionRatio = 200;
+
+// Whether name is that of an archive whose members are validated: .zip, .7z, .tar, .tar.gz,
+// .tgz, .tar.bz2, .tar.xz, or a single compressed document .gml.gz or .xml.gz (any letter case).
+bool IsArchiveName(const std::string &name);
+
+struct ArchiveMember
+{
+    std::string name; // path inside the archive, its bytes as stored
+    std::uint64_t index = 0; // place among the archive's entries
+    std::uint64_t size = 0; // expanded size as the archive states it; 0 when unknown
+};
+
+struct ArchiveListing
+{
+    std::vector<ArchiveMember> members; // the .gml and .xml members, in the archive's order
+    std::string failure; // why the archive could not be read to its end
+};
+
+// The members of an archive that are validated, read without expanding them to disk.
+ArchiveListing ListArchive(const std::string &archivePath);
+
+// The name of a member as the reports give it: "archive.zip!/path/in/archive.gml".
+std::string MemberPath(const std::string &archivePath, const std::string &member);
+
+// Expands one member into memory, streaming; stops at limit bytes or at an archive bomb.
+HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMember &member,
+    std::uint64_t limit, const std::atomic<bool> *cancel = nullptr);
+
+// Reads fd (standard input) to its end into memory, up to limit bytes.
+HeldDocument HoldStream(int fd, std::uint64_t limit);
