@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <spawn.h>
@@ -77,10 +78,17 @@ bool SendAll(int fd, const std::string &bytes)
 
 } // namespace
 
-std::string FindObjectsProgram()
+std::string FindObjectsProgram(const std::string &programDir)
 {
-    const std::string program = filepath::ProgramDir() + "/brimwick-objects";
-    return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+    for (const char *folder : {".", BRIMWICK_LIBEXECDIR_FROM_BINDIR "/brimwick"}) {
+        const std::string program
+            = (std::filesystem::path(programDir) / folder / "brimwick-objects")
+                  .lexically_normal()
+                  .string();
+        if (::access(program.c_str(), X_OK) == 0)
+            return program;
+    }
+    return {};
 }
 
 FileFindings FindingsForObjects(const CheckedFile &file)

@@ -12,8 +12,9 @@
 // The package that holds brimwick-objects, named when it is missing.
 inline constexpr const char *ObjectsPackage = "brimwick-gis";
 
-// brimwick-objects beside the running program; empty when it is not installed.
-std::string FindObjectsProgram();
+// brimwick-objects beside the running program (a build tree), else in the installation's helper
+// folder (/usr/libexec/brimwick for /usr/bin/brimwick-check); empty when it is not installed.
+std::string FindObjectsProgram(const std::string &programDir);
 
 // The findings of a checked file that lie in the file itself, for the layer.
 FileFindings FindingsForObjects(const CheckedFile &file);

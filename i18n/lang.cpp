@@ -4,6 +4,7 @@
 #include "dlg_resources.h"
 #include "file_path.h"
 #include "ini_file.h"
+#include "shfolders.h"
 #include "text.h"
 
 #include <QByteArray>
@@ -245,15 +246,36 @@ std::string TLanguage::TranslateUserMessage2(
     return text::ReplaceAll(std::move(result), "#10", "\n");
 }
 
+std::vector<std::string> LanguageFolders(const std::string &programDir)
+{
+    std::vector<std::string> folders {programDir, InstallationBrimwickFolder(programDir)};
+    if (const std::string user = UserBrimwickFolder(); !user.empty())
+        folders.push_back(user);
+    return folders;
+}
+
 std::string ReadLanguageName(const std::string &programDir)
 {
-    return IniFile::Load(programDir + filepath::Separator + "Languages.ini")
-        .ReadString("Language", "Name", "Polski");
+    for (const std::string &folder :
+        {UserBrimwickFolder(), programDir, InstallationBrimwickFolder(programDir)}) {
+        if (folder.empty())
+            continue;
+        const std::string path = folder + filepath::Separator + "Languages.ini";
+        if (filepath::FileExists(path))
+            return IniFile::Load(path).ReadString("Language", "Name", "Polski");
+    }
+    return "Polski";
 }
 
 std::string LanguageFilePath(const std::string &programDir, const std::string &languageName)
 {
-    return programDir + filepath::Separator + languageName + ".lng";
+    const std::string name = languageName + ".lng";
+    for (const std::string &folder : LanguageFolders(programDir)) {
+        const std::string path = folder + filepath::Separator + name;
+        if (filepath::FileExists(path))
+            return path;
+    }
+    return programDir + filepath::Separator + name;
 }
 
 bool SelectLanguageFile(const std::string &programDir, const std::string &languageName)

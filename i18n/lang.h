@@ -84,15 +84,24 @@ extern TLanguage AppLanguage;
 // Interface language name chosen at start ("Polski" by default).
 extern std::string LanguageName;
 
-// Reads the language name from "Languages.ini" in the given folder: section "Language",
-// key "Name"; "Polski" when the file, section or key is missing.
+// The folders that hold language files, in the order they are searched: the program's own
+// folder, the installation's Brimwick data folder (/usr/share/Fernhale/Brimwick for a program
+// in /usr/bin), the user's (~/.local/share/Fernhale/Brimwick). A language the installation
+// has keeps its texts; a user adds a language of their own without root.
+std::vector<std::string> LanguageFolders(const std::string &programDir);
+
+// Reads the language name from "Languages.ini": section "Language", key "Name"; "Polski" when
+// the file, section or key is missing. The user's file (in the user's Brimwick data folder)
+// comes first, as the choice of one user; then the one beside the program, then the one in the
+// installation's data folder. The first file that exists is read.
 std::string ReadLanguageName(const std::string &programDir);
 
-// Path of the language file of a language: its name followed by ".lng", in programDir.
+// Path of the language file of a language, its name followed by ".lng": the first that exists
+// in LanguageFolders, else the path beside the program.
 std::string LanguageFilePath(const std::string &programDir, const std::string &languageName);
 
-// Makes the language file of languageName in programDir the current one of AppLanguage when
-// it exists; returns whether it does. Messages then come from that file.
+// Makes the language file of languageName (LanguageFilePath) the current one of AppLanguage
+// when it exists; returns whether it does. Messages then come from that file.
 bool SelectLanguageFile(const std::string &programDir, const std::string &languageName);
 
 // Back to the language state of the start: AppLanguage reset, LanguageName empty, English

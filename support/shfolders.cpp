@@ -32,24 +32,38 @@ std::string CommonAppData()
     return !first.empty() && first.front() == '/' ? first : "/usr/local/share";
 }
 
-// The shared data folder of the installation the program runs from, found from the program's
-// own folder so that a moved or unpacked installation finds its own data.
-std::string InstallationDataFolder()
-{
-    const std::string programDir = filepath::ProgramDir();
-    if (programDir.empty())
-        return BRIMWICK_DATADIR;
-    return (std::filesystem::path(programDir) / BRIMWICK_DATADIR_FROM_BINDIR)
-        .lexically_normal()
-        .string();
-}
+const char *const BrimwickSubfolder = "/Fernhale/Brimwick";
 
 } // namespace
+
+// Found from the program's own folder so that a moved or unpacked installation finds its own
+// data.
+std::string InstallationDataFolder(const std::string &programDir)
+{
+    if (programDir.empty())
+        return BRIMWICK_DATADIR;
+    return WithoutTrailingSeparator(
+        (std::filesystem::path(programDir) / BRIMWICK_DATADIR_FROM_BINDIR)
+            .lexically_normal()
+            .string());
+}
+
+std::string InstallationBrimwickFolder(const std::string &programDir)
+{
+    return InstallationDataFolder(programDir) + BrimwickSubfolder;
+}
+
+std::string UserBrimwickFolder()
+{
+    const std::string data = GetSpecialFolder(CSIDL_LOCAL_APPDATA);
+    return data.empty() ? std::string() : data + BrimwickSubfolder;
+}
 
 std::string CommonDocumentsFolder()
 {
     const char *overridden = std::getenv("BRIMWICK_COMMON_DOCUMENTS");
-    return WithoutTrailingSeparator(overridden ? overridden : InstallationDataFolder());
+    return WithoutTrailingSeparator(
+        overridden ? overridden : InstallationDataFolder(filepath::ProgramDir()));
 }
 
 std::string GetSpecialFolder(int CSIDL)

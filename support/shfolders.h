@@ -21,6 +21,17 @@ inline constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 // Never ends in a separator.
 std::string CommonDocumentsFolder();
 
+// The shared data folder of the installation whose programs lie in programDir ("../share" from
+// there: /usr/share for /usr/bin); the built-in one when programDir is empty.
+std::string InstallationDataFolder(const std::string &programDir);
+
+// Brimwick's own folders for data that the user or the installation adds: language files,
+// "Languages.ini" and the schema catalog. Neither ends in a separator.
+//   installation  <shared data folder of the program's installation>/Fernhale/Brimwick
+//   user          $XDG_DATA_HOME/Fernhale/Brimwick, else ~/.local/share/Fernhale/Brimwick
+std::string InstallationBrimwickFolder(const std::string &programDir);
+std::string UserBrimwickFolder();
+
 // Path of a special folder, never ending in a separator; empty for an unknown identifier.
 //   local application data  $XDG_DATA_HOME, else ~/.local/share
 //   application data        $XDG_CONFIG_HOME, else ~/.config

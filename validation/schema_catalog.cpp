@@ -1,6 +1,7 @@
 // The catalog of installed schemas, and how schema references resolve.
 #include "schema_catalog.h"
 
+#include "shfolders.h"
 #include "text.h"
 
 #include <libxml/catalog.h>
@@ -8,17 +9,21 @@
 #include <libxml/uri.h>
 #include <libxml/xmlmemory.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include <sys/stat.h>
+
 struct SchemaCatalog::Impl
 {
-    xmlCatalogPtr catalog = nullptr;
+    std::vector<xmlCatalogPtr> catalogs;
     mutable std::mutex lock;
     ~Impl()
     {
-        if (catalog)
+        for (xmlCatalogPtr catalog : catalogs)
             xmlFreeCatalog(catalog);
     }
 };
@@ -70,21 +75,54 @@ SchemaCatalog::SchemaCatalog(std::unique_ptr<Impl> impl)
 
 SchemaCatalog::~SchemaCatalog() = default;
 
-std::shared_ptr<const SchemaCatalog> SchemaCatalog::Load(const std::string &catalogPath)
+std::shared_ptr<const SchemaCatalog> SchemaCatalog::Load(
+    const std::vector<std::string> &catalogPaths)
 {
     static std::mutex cacheLock;
-    static std::map<std::string, std::weak_ptr<const SchemaCatalog>> cache;
+    static std::map<std::vector<std::string>, std::weak_ptr<const SchemaCatalog>> cache;
     std::lock_guard guard(cacheLock);
-    if (auto found = cache[catalogPath].lock())
+    if (auto found = cache[catalogPaths].lock())
         return found;
     xmlInitParser();
     auto impl = std::make_unique<Impl>();
-    impl->catalog = xmlLoadACatalog(catalogPath.c_str());
-    if (!impl->catalog)
+    for (const std::string &path : catalogPaths) {
+        struct stat st
+        {
+        };
+        // libxml2 would name a missing file on standard error; a folder is no catalog.
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        xmlCatalogPtr catalog = xmlLoadACatalog(path.c_str());
+        if (!catalog)
+            continue;
+        impl->catalogs.push_back(catalog);
+    }
+    if (impl->catalogs.empty())
         return nullptr;
     std::shared_ptr<const SchemaCatalog> catalog(new SchemaCatalog(std::move(impl)));
-    cache[catalogPath] = catalog;
+    cache[catalogPaths] = catalog;
     return catalog;
+}
+
+std::vector<std::string> CatalogChain(const std::string &schemasPath)
+{
+    const std::string name = "/Fernhale/Brimwick/catalog.xml";
+    std::vector<std::string> chain;
+    if (const std::string user = UserBrimwickFolder(); !user.empty())
+        chain.push_back(user + "/catalog.xml");
+    const char *dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t to = std::min(list.find(':', from), list.size());
+        const std::string folder = list.substr(from, to - from);
+        // Relative entries are invalid in the base-directory convention and are skipped.
+        if (!folder.empty() && folder.front() == '/')
+            chain.push_back(folder + name);
+        from = to + 1;
+    }
+    if (!schemasPath.empty())
+        chain.push_back(schemasPath + "catalog.xml");
+    return chain;
 }
 
 std::optional<std::string> SchemaCatalog::Resolve(const std::string &addressOrNamespace) const
@@ -92,12 +130,14 @@ std::optional<std::string> SchemaCatalog::Resolve(const std::string &addressOrNa
     if (addressOrNamespace.empty())
         return std::nullopt;
     std::lock_guard guard(FImpl->lock);
-    XmlString found(xmlACatalogResolveURI(FImpl->catalog, X(addressOrNamespace)));
-    if (!found)
-        found.reset(xmlACatalogResolveSystem(FImpl->catalog, X(addressOrNamespace)));
-    if (!found)
-        return std::nullopt;
-    return UriToLocalPath(S(found.get()));
+    for (xmlCatalogPtr catalog : FImpl->catalogs) {
+        XmlString found(xmlACatalogResolveURI(catalog, X(addressOrNamespace)));
+        if (!found)
+            found.reset(xmlACatalogResolveSystem(catalog, X(addressOrNamespace)));
+        if (found)
+            return UriToLocalPath(S(found.get()));
+    }
+    return std::nullopt;
 }
 
 bool IsRemoteAddress(const std::string &location)

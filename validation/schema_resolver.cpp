@@ -23,8 +23,7 @@ SchemaResolver::SchemaResolver(const ValidationOptions &options, std::string doc
           std::chrono::steady_clock::now() + std::chrono::seconds(options.remoteTimeoutSeconds))
     , FAllowNetwork(options.allowNetwork)
 {
-    if (!options.schemasPath.empty())
-        FCatalog = SchemaCatalog::Load(options.schemasPath + "catalog.xml");
+    FCatalog = SchemaCatalog::Load(CatalogChain(options.schemasPath));
 }
 
 xc::InputSource *SchemaResolver::resolveEntity(xc::XMLResourceIdentifier *identifier)

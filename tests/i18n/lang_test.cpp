@@ -1,6 +1,7 @@
 #include "dlg_resources.h"
 #include "lang.h"
 #include "qt_print.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -371,6 +374,78 @@ TEST_F(MessageTest, SelectLanguageFileNeedsTheFileBesideTheProgram)
     EXPECT_TRUE(SelectLanguageFile(dir, "English"));
     EXPECT_EQ(AppLanguage.LanguageFile(), dir + "/English.lng");
     EXPECT_EQ(TranslateMsg("msgDate", "Data"), "Date");
+}
+
+// The program in <dir>/bin, its installation's data folder <dir>/share/Fernhale/Brimwick, the
+// user's data folder under XDG_DATA_HOME.
+class LanguageFolderTest : public MessageTest
+{
+protected:
+    std::string Place(const std::string &where) const
+    {
+        if (where == "beside")
+            return FUser / "bin";
+        if (where == "installation")
+            return FUser / "share/Fernhale/Brimwick";
+        return FUser / "data/Fernhale/Brimwick";
+    }
+    std::string Write(const std::string &where, const std::string &name, const std::string &bytes)
+    {
+        std::filesystem::create_directories(Place(where));
+        const std::string path = Place(where) + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    testing_helpers::IsolatedUser FUser;
+    const std::string FProgramDir = FUser / "bin";
+};
+
+TEST_F(LanguageFolderTest, LanguageFileBesideTheProgramThenInstallationThenUser)
+{
+    struct Case
+    {
+        std::vector<std::string> holders; // folders that hold English.lng, each its own text
+        const char *found; // the folder whose file is taken; "" for none
+    };
+    const Case cases[] = {
+        {{"beside", "installation", "user"}, "beside"},
+        {{"installation", "user"}, "installation"},
+        {{"user"}, "user"},
+        {{"beside", "user"}, "beside"},
+        {{}, ""},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(FUser / "bin");
+        std::filesystem::remove_all(FUser / "share");
+        std::filesystem::remove_all(FUser / "data");
+        for (const std::string &where : c.holders)
+            Write(where, "English.lng", "[Messages]\nmsgDate=Date " + where + "\n");
+        AppLanguage.SetLanguageFile(std::string());
+        EXPECT_EQ(SelectLanguageFile(FProgramDir, "English"), *c.found != '\0') << c.found;
+        EXPECT_EQ(
+            TranslateMsg("msgDate", "Data"), *c.found ? "Date " + std::string(c.found) : "Data")
+            << c.found;
+    }
+    // A language of the user's own, which the installation does not have.
+    Write("user", "Deutsch.lng", "[Messages]\nmsgDate=Datum\n");
+    EXPECT_TRUE(SelectLanguageFile(FProgramDir, "Deutsch"));
+    EXPECT_EQ(TranslateMsg("msgDate", "Data"), "Datum");
+    EXPECT_EQ(LanguageFilePath(FProgramDir, "Dansk"), FProgramDir + "/Dansk.lng");
+}
+
+TEST_F(LanguageFolderTest, ChoiceOfTheUserThenBesideTheProgramThenInstallation)
+{
+    EXPECT_EQ(ReadLanguageName(FProgramDir), "Polski");
+    Write("installation", "Languages.ini", "[Language]\nName=Installation\n");
+    EXPECT_EQ(ReadLanguageName(FProgramDir), "Installation");
+    Write("beside", "Languages.ini", "[Language]\nName=Beside\n");
+    EXPECT_EQ(ReadLanguageName(FProgramDir), "Beside");
+    // The user's file decides as a whole: without the key, the built-in language.
+    Write("user", "Languages.ini", "[Language]\n");
+    EXPECT_EQ(ReadLanguageName(FProgramDir), "Polski");
+    Write("user", "Languages.ini", "[language]\n name = English \n");
+    EXPECT_EQ(ReadLanguageName(FProgramDir), "English");
 }
 
 TEST(DialogTexts, EnglishUntilPolishIsSetCloseStaysEnglish)

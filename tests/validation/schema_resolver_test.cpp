@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
+using testing_helpers::IsolatedUser;
+using testing_helpers::ScopedEnv;
 using testing_helpers::TempDir;
 
 namespace {
@@ -88,6 +93,58 @@ TEST(SchemaResolver, WithoutSchemasFolderOnlyTheLocationCounts)
         = resolver.Resolve("http://example.org/s/a.xsd", "", "/data/doc.gml");
     EXPECT_EQ(remote.location, "http://example.org/s/a.xsd");
     EXPECT_TRUE(remote.remote);
+}
+
+// The user's catalog comes before the site's, and the site's before the installed one: each
+// maps an address or a namespace that the others map too, and the first that has an entry
+// decides; relative entries resolve from the catalog's own folder.
+TEST(SchemaResolver, UserCatalogThenSiteCatalogThenInstalled)
+{
+    IsolatedUser user;
+    TempDir site;
+    TempDir schemas;
+    ScopedEnv dataDirs("XDG_DATA_DIRS", "relative/ignored:" + site.Path());
+    const auto catalog = [](const std::vector<std::string> &names, const std::string &target) {
+        std::string text = "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n";
+        for (const std::string &name : names)
+            text += "  <uri name=\"" + name + "\" uri=\"" + target + "\"/>\n";
+        return text + "</catalog>\n";
+    };
+    const std::string userFolder = user / "data/Fernhale/Brimwick/";
+    const std::string siteFolder = site / "Fernhale/Brimwick/";
+    const std::string installed = schemas.Path() + "/";
+    std::filesystem::create_directories(userFolder);
+    std::ofstream(userFolder + "catalog.xml")
+        << catalog({"http://example.org/all.xsd", "urn:example:all"}, "mine/user.xsd");
+    site.Write("Fernhale/Brimwick/catalog.xml",
+        catalog({"http://example.org/all.xsd", "urn:example:all", "http://example.org/site.xsd",
+                    "urn:example:site"},
+            "site.xsd"));
+    schemas.Write("catalog.xml",
+        catalog({"http://example.org/all.xsd", "urn:example:all", "http://example.org/site.xsd",
+                    "urn:example:site", "http://example.org/installed.xsd"},
+            "installed.xsd"));
+    EXPECT_EQ(CatalogChain(installed),
+        (std::vector<std::string> {
+            userFolder + "catalog.xml", siteFolder + "catalog.xml", installed + "catalog.xml"}));
+
+    ValidationOptions options;
+    options.schemasPath = installed;
+    std::vector<ValidationIssue> issues;
+    const SchemaResolver resolver(options, "/data/doc.gml", issues);
+    const std::pair<const char *, std::string> cases[] = {
+        {"http://example.org/all.xsd", userFolder + "mine/user.xsd"},
+        {"", userFolder + "mine/user.xsd"}, // the namespace urn:example:all
+        {"http://example.org/site.xsd", siteFolder + "site.xsd"},
+        {"http://example.org/installed.xsd", installed + "installed.xsd"},
+    };
+    for (const auto &[location, expected] : cases) {
+        EXPECT_EQ(resolver.Resolve(location, "urn:example:all", "/data/doc.gml").location, expected)
+            << location;
+    }
+    EXPECT_EQ(resolver.Resolve("", "urn:example:site", "/data/doc.gml").location,
+        siteFolder + "site.xsd");
+    EXPECT_TRUE(issues.empty());
 }
 
 } // namespace
