@@ -278,6 +278,14 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
                     << '\n';
                 ++outcome.failed;
             }
+            if (settings.verbose && slot->outcome.result.status == ValidationStatus::Completed) {
+                const OnePieceReason onePiece = slot->outcome.result.onePiece;
+                err << "brimwick-check: " << text::ReplaceControlChars(slot->path) << ": "
+                    << (onePiece == OnePieceReason::None ? std::string("validated in parts")
+                                                         : std::string("validated in one piece: ")
+                                   + OnePieceReasonText(onePiece))
+                    << '\n';
+            }
             ++(valid ? outcome.valid : outcome.invalid);
             const CheckedFile checked {slot->path, valid, &slot->outcome.result,
                 slot->documentSystemId, SchemaSetOf(slot->stagingPath, settings.schemasPath),

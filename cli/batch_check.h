@@ -16,6 +16,8 @@ struct BatchSettings
     std::string languageName; // interface language
     unsigned jobs = 1; // files validated at a time
     bool quiet = false; // only the result line of each file
+    // Say on the error stream whether each file was validated in parts, or why in one piece.
+    bool verbose = false;
     bool summary = false; // end with the count of valid and invalid files
     bool progress = false; // progress line on err once the work takes over a second
     OutputFormat format = OutputFormat::Text; // reports, or a format that tools read

@@ -65,6 +65,8 @@ const char *const Usage
       "  -j, --jobs N         use up to N threads: files side by side, and parts of\n"
       "                       one large file (default: one per processor)\n"
       "  -q, --quiet          print only the result line of each file and the last count\n"
+      "  -v, --verbose        say on standard error, for each file, whether it was\n"
+      "                       validated in parts side by side or in one piece, and why\n"
       "      --format FORMAT  text: the reports (default); gnu: FILE:LINE:COLUMN:\n"
       "                       error: REASON per finding and a result line per file;\n"
       "                       json: one JSON document; junit: JUnit XML;\n"
@@ -116,10 +118,11 @@ enum LongOnly : int {
     VersionOption
 };
 
-const char *const ShortOptions = ":hqj:";
+const char *const ShortOptions = ":hqvj:";
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
     {"jobs", required_argument, nullptr, 'j'},
     {"format", required_argument, nullptr, FormatOption},
     {"shard", required_argument, nullptr, ShardOption},
@@ -214,6 +217,9 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             return static_cast<int>(CheckExit::AllValid);
         case 'q':
             batch.quiet = true;
+            break;
+        case 'v':
+            batch.verbose = true;
             break;
         case NoNetworkOption:
             batch.allowNetwork = false;

@@ -1,5 +1,5 @@
 // Validates one large feature collection in parts on several threads, with the sequential result:
-// when to, the threads, and the scan that hands them parts.
+// the steps that gather what the rules decide on, the threads, and the scan that hands them parts.
 #include "parallel_validation.h"
 
 #include "document_parse.h"
@@ -13,6 +13,7 @@
 #include "part_merge.h"
 #include "part_queue.h"
 #include "part_source_texts.h"
+#include "parts_rules.h"
 #include "root_content_model.h"
 
 #include "debug_log.h"
@@ -35,21 +36,6 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// The collection whose content model is known: members repeat without bound, so a part's own
-// members stand where the whole file's stand.
-constexpr std::string_view GmlNamespace = "http://www.opengis.net/gml/3.2";
-constexpr std::string_view CollectionName = "FeatureCollection";
-
-// Local part of a qualified name.
-std::string_view LocalName(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-// The longest prolog (the bytes before the root's content) that parts repeat.
-constexpr std::uint64_t MaxPrologBytes = 64u << 10;
-
 std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
 {
     if (options.partBytes > 0)
@@ -66,31 +52,50 @@ std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
         fileSize / (std::uint64_t {options.threads} * 16), Smallest, Largest);
 }
 
+// The facts of the open file the parts would be read from.
+PartsFacts::File FileFacts(int fd, const ValidationOptions &options)
+{
+    struct stat st
+    {
+    };
+    PartsFacts::File file;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return file;
+    file.regular = true;
+    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.partBytes = PartSize(options, file.size);
+    return file;
+}
+
 } // namespace
 
-bool ValidateInParts(const std::string &fileName, const std::string &systemId,
+OnePieceReason ValidateInParts(const std::string &fileName, const std::string &systemId,
     const ValidationOptions &options, const RootSchemaLocations &root, ValidationResult &result)
 {
-    if (options.threads <= 1 || !root.NamesSchema())
-        return false;
+    PartsFacts facts;
+    facts.threads = options.threads;
+    facts.rootNamesSchema = root.NamesSchema();
+    if (const OnePieceReason reason = OnePieceRule(facts); reason != OnePieceReason::None)
+        return reason;
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     return ValidateInParts(file.Get(), systemId, options, root, result);
 }
 
-bool ValidateInParts(int fd, const std::string &systemId, const ValidationOptions &options,
-    const RootSchemaLocations &root, ValidationResult &result)
+OnePieceReason ValidateInParts(int fd, const std::string &systemId,
+    const ValidationOptions &options, const RootSchemaLocations &root, ValidationResult &result)
 {
-    if (options.threads <= 1 || !root.NamesSchema() || fd < 0)
-        return false;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
-        return false;
-    const off_t size = st.st_size;
-    const std::uint64_t partBytes = PartSize(options, static_cast<std::uint64_t>(size));
-    if (static_cast<std::uint64_t>(size) < 2 * partBytes)
-        return false;
+    // Each step adds what it found to the facts, and the rules decide whether to go on.
+    PartsFacts facts;
+    facts.threads = options.threads;
+    facts.rootNamesSchema = root.NamesSchema();
+    OnePieceReason reason = OnePieceRule(facts);
+    if (reason != OnePieceReason::None)
+        return reason;
+    facts.file = FileFacts(fd, options);
+    if ((reason = OnePieceRule(facts)) != OnePieceReason::None)
+        return reason;
+    const std::uint64_t size = facts.file->size;
+    const std::uint64_t partBytes = facts.file->partBytes;
 
     PartQueue queue;
     // No part after the first one that ends in a fatal error is needed.
@@ -98,6 +103,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     std::mutex failureLock;
     std::exception_ptr failure;
     std::atomic<bool> failed {false};
+    std::atomic<bool> threadWithoutGrammars {false};
     const auto fail = [&](std::exception_ptr error) {
         {
             std::lock_guard guard(failureLock);
@@ -110,6 +116,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     // Each thread parses with grammars of its own (see CachedPoolFor).
     const auto work = [&](const std::shared_ptr<xc::XMLGrammarPool> &own) {
         if (!own) {
+            threadWithoutGrammars.store(true);
             fail(std::make_exception_ptr(std::runtime_error("no grammars")));
             return;
         }
@@ -123,15 +130,13 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
                 PartInputSource source(fd, entry->part, options, systemId, watch, guard);
                 PartOutcome &outcome = entry->outcome;
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                bool identifiersRead = false;
                 outcome.trusted = Parse(source, &watch, &guard, systemId, options, root, true, own,
                                       resolver, outcome.result,
                                       [&](xc::SAX2XMLReaderImpl &reader) {
-                                          identifiersRead = CollectIdentifiers(
+                                          outcome.identifiersRead = CollectIdentifiers(
                                               reader, outcome.ids, outcome.unresolved);
                                       })
-                        == ParseEnd::Done
-                    && identifiersRead;
+                    == ParseEnd::Done;
                 FillPartSourceTexts(fd, systemId, entry->part, outcome.result.issues, options);
                 for (const ValidationIssue &issue : outcome.result.issues) {
                     if (issue.severity == ValidationIssue::Severity::Fatal) {
@@ -157,49 +162,62 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
     std::optional<PartHeads> heads;
     std::shared_ptr<xc::XMLGrammarPool> pool;
     std::size_t published = 0;
-    enum class Start { Waiting, Started, Declined } start = Start::Waiting;
+    bool started = false;
     // Kinds of members checked against the root's content model so far: a part may begin at a
     // member of a kind the scan meets later.
     std::size_t kindsChecked = 0;
-    const auto ContentModelFits = [&](const DocumentLayout &layout) {
+    const auto checkContentModel = [&](const DocumentLayout &layout) {
         kindsChecked = layout.memberElements.size();
-        const std::string broken = RootContentModelRuleBroken(*pool, layout);
-        if (!broken.empty())
-            DebugLog("validated in one piece: " + broken);
-        return broken.empty();
+        facts.contentModelRuleBroken = RootContentModelRuleBroken(*pool, layout);
+        if (!facts.contentModelRuleBroken->empty())
+            DebugLog("the root's content model: " + *facts.contentModelRuleBroken);
+        return OnePieceRule(facts);
     };
-    const auto startWith = [&](const DocumentLayout &layout) {
-        start = Start::Declined;
-        if (layout.rootNamespace != GmlNamespace || LocalName(layout.rootName) != CollectionName)
-            return;
-        // Every part parses the prolog again: a long one (a large comment before the root,
-        // say) would cost each part as much, so it keeps the document whole.
-        if (layout.rootContent.offset > MaxPrologBytes)
-            return;
+    // Once the first place between members is found: the prolog every part repeats, the
+    // grammars they share, and the threads.
+    const auto start = [&](const DocumentLayout &layout) {
         std::string prolog(layout.rootContent.offset, '\0');
-        if (::pread(fd, prolog.data(), prolog.size(), 0) != static_cast<ssize_t>(prolog.size()))
-            return;
+        facts.prologRead
+            = ::pread(fd, prolog.data(), prolog.size(), 0) == static_cast<ssize_t>(prolog.size());
+        if (const OnePieceReason broken = OnePieceRule(facts); broken != OnePieceReason::None)
+            return broken;
         heads.emplace(std::move(prolog));
         // A document that is the first of its schemas leaves them compiled for the next; the
         // parts are that next.
         pool = CachedPoolFor(root, systemId, options);
         if (!pool)
             pool = CachedPoolFor(root, systemId, options);
-        if (!pool || !ContentModelFits(layout))
-            return;
-        start = Start::Started;
-        const std::size_t workers = std::min<std::size_t>(
-            options.threads, static_cast<std::uint64_t>(size) / partBytes + 1);
+        facts.grammarsCached = pool != nullptr;
+        if (const OnePieceReason broken = OnePieceRule(facts); broken != OnePieceReason::None)
+            return broken;
+        if (const OnePieceReason broken = checkContentModel(layout); broken != OnePieceReason::None)
+            return broken;
+        started = true;
+        const std::size_t workers = std::min<std::size_t>(options.threads, size / partBytes + 1);
         for (std::size_t i = 1; i < workers; ++i) {
             threads.emplace_back([&] {
                 std::shared_ptr<xc::XMLGrammarPool> own;
                 try {
                     own = CachedPoolFor(root, systemId, options);
                 } catch (...) {
+                    // The thread goes without grammars: the document is validated in one piece.
+                    DebugLogCaught("No grammars for a part's thread", systemId);
                 }
                 work(own);
             });
         }
+        return OnePieceReason::None;
+    };
+    // The rules for the layout found so far; the threads start at the first place to cut.
+    const auto goOn = [&](const DocumentLayout &layout) {
+        facts.layout = &layout;
+        OnePieceReason broken = OnePieceRule(facts);
+        if (broken == OnePieceReason::None && !started && !layout.boundaries.empty())
+            broken = start(layout);
+        else if (broken == OnePieceReason::None && started
+            && layout.memberElements.size() > kindsChecked)
+            broken = checkContentModel(layout);
+        return broken;
     };
     const auto publish = [&](const DocumentLayout &layout) {
         while (published < layout.boundaries.size())
@@ -211,30 +229,23 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
                   fail(std::make_exception_ptr(ValidationCancelled {}));
                   return false;
               }
-              if (start == Start::Waiting && !sofar.boundaries.empty())
-                  startWith(sofar);
-              if (start == Start::Started && sofar.memberElements.size() > kindsChecked
-                  && !ContentModelFits(sofar))
-                  start = Start::Declined;
-              if (start == Start::Declined)
+              reason = goOn(sofar);
+              if (reason != OnePieceReason::None)
                   return false;
-              publish(sofar);
+              if (started)
+                  publish(sofar);
               return !failed.load();
           });
-    // Every part was published and parsed (or the first fatal error reached).
-    bool complete = false;
-    if (!failed.load() && layout.Splittable() && layout.size == static_cast<std::uint64_t>(size)) {
-        if (start == Start::Waiting)
-            startWith(layout);
-        if (start == Start::Started && layout.memberElements.size() > kindsChecked
-            && !ContentModelFits(layout))
-            start = Start::Declined;
-        if (start == Start::Started) {
+    facts.layout = &layout;
+    if (reason == OnePieceReason::None && !failed.load()) {
+        facts.scanEnded = true;
+        reason = goOn(layout);
+        // Every part is published and parsed (or the first fatal error reached).
+        if (reason == OnePieceReason::None) {
             publish(layout);
             queue.Publish(PlanPart(layout, *heads, published++));
             queue.Close();
             work(pool);
-            complete = true;
         }
     }
     queue.Stop();
@@ -245,11 +256,15 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
         } catch (const ValidationCancelled &) {
             throw;
         } catch (...) {
-            return false; // the single parse reports what went wrong
+            // The single parse reports what went wrong.
+            facts.partFailed = true;
+            if (threadWithoutGrammars.load())
+                facts.grammarsCached = false;
+            return OnePieceRule(facts);
         }
     }
-    if (!complete)
-        return false;
+    if (reason != OnePieceReason::None)
+        return reason;
     std::deque<PartQueue::Entry> &entries = queue.Entries();
     const std::size_t used = std::min(fatalPart.load(), entries.size() - 1) + 1;
     std::vector<DocumentPart> parts;
@@ -260,6 +275,7 @@ bool ValidateInParts(int fd, const std::string &systemId, const ValidationOption
         parts.push_back(std::move(entries[k].part));
         outcomes.push_back(std::move(entries[k].outcome));
     }
-    return Merge(layout, parts, outcomes, systemId,
+    facts.merge = Merge(layout, parts, outcomes, systemId,
         HeadIdentifiers(layout, parts, systemId, options, root, pool), result);
+    return OnePieceRule(facts);
 }

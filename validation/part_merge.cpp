@@ -24,23 +24,28 @@ bool SameIssue(const ValidationIssue &a, const ValidationIssue &b)
 
 } // namespace
 
-bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
+MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
     std::vector<PartOutcome> &outcomes, const std::string &systemId, const HeadIdentifierMap &heads,
     ValidationResult &result)
 {
-    // The sequential parse reports the later of two equal identifiers.
+    MergeFacts facts;
     std::vector<const PartIdentifiers *> ids;
     ids.reserve(outcomes.size());
-    for (const PartOutcome &outcome : outcomes)
+    for (const PartOutcome &outcome : outcomes) {
+        facts.otherGrammars = facts.otherGrammars || !outcome.trusted;
+        facts.identifiersUnread = facts.identifiersUnread || !outcome.identifiersRead;
+        facts.unresolvedReference = facts.unresolvedReference || outcome.unresolved;
         ids.push_back(&outcome.ids);
-    if (IdentifiersRepeat(parts, ids, heads))
-        return false;
+    }
+    if (facts.otherGrammars || facts.identifiersUnread || facts.unresolvedReference)
+        return facts;
+    facts.identifierInTwoParts = IdentifiersRepeat(parts, ids, heads);
+    if (facts.identifierInTwoParts)
+        return facts;
     std::vector<ValidationIssue> rootStart; // the first part's issues of the prolog and root
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const DocumentPart &part = parts[k];
         PartOutcome &outcome = outcomes[k];
-        if (!outcome.trusted || outcome.unresolved)
-            return false;
         std::vector<ValidationIssue> head;
         // Every part repeats the first one's prolog and root start tag, with the same issues.
         const auto headAsFirst = [&] {
@@ -48,31 +53,37 @@ bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
                 head.begin(), head.end(), rootStart.begin(), rootStart.end(), SameIssue);
         };
         for (ValidationIssue &issue : outcome.result.issues) {
-            if (issue.systemId != systemId || issue.line <= 0)
-                return false;
+            facts.findingElsewhere = issue.systemId != systemId || issue.line <= 0;
+            if (facts.findingElsewhere)
+                return facts;
             if (k == 0
                 && !Before(layout.rootContent.line, layout.rootContent.column,
                     {0, issue.line, issue.column}))
                 rootStart.push_back(issue);
             const ValidationIssue inPart = issue;
             const PartRegion region = LocateInFile(part, issue.line, issue.column);
-            if (region == PartRegion::Tail)
-                return false;
+            facts.findingInClosingTags = region == PartRegion::Tail;
+            if (facts.findingInClosingTags)
+                return facts;
             if (region == PartRegion::Head) {
                 head.push_back(inPart);
                 continue;
             }
-            // Past the root's end tag: its content and the document's references, seen whole
-            // only by a single parse. Where the end tag starts, the member before it ended.
-            if (part.last && After(issue.line, issue.column, layout.rootEnd))
-                return false;
+            // Where the root's end tag starts, the member before it ended.
+            facts.findingOfRootContent
+                = part.last && After(issue.line, issue.column, layout.rootEnd);
+            if (facts.findingOfRootContent)
+                return facts;
             const bool fatal = issue.severity == ValidationIssue::Severity::Fatal;
             result.issues.push_back(std::move(issue));
-            if (fatal)
-                return k == 0 || headAsFirst();
+            if (fatal) {
+                facts.headFindingsDiffer = k > 0 && !headAsFirst();
+                return facts;
+            }
         }
-        if (k > 0 && !headAsFirst())
-            return false;
+        facts.headFindingsDiffer = k > 0 && !headAsFirst();
+        if (facts.headFindingsDiffer)
+            return facts;
     }
-    return true;
+    return facts;
 }

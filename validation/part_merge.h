@@ -3,6 +3,7 @@
 
 #include "document_parts.h"
 #include "part_identifiers.h"
+#include "parts_rules.h"
 #include "validation_types.h"
 
 #include <string>
@@ -12,12 +13,13 @@ struct PartOutcome
 {
     ValidationResult result; // places in the part
     bool trusted = false; // parsed to its end with the shared grammars alone
+    bool identifiersRead = false; // the parser's table of its identifiers was reached
     bool unresolved = false; // refers to an identifier it does not declare
     PartIdentifiers ids; // identifiers it declares
 };
 
-// Joins the parts' results into the file's, or gives false when they cannot show the
-// sequential result.
-bool Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
+// Joins the parts' results into result, up to the first fact that keeps the document whole
+// (result is then to be discarded); gives the facts found.
+MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &parts,
     std::vector<PartOutcome> &outcomes, const std::string &systemId, const HeadIdentifierMap &heads,
     ValidationResult &result);

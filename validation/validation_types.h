@@ -1,6 +1,8 @@
 // What a validation is given and what it gives: its options, its findings and its result.
 #pragma once
 
+#include "one_piece_reason.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -93,6 +95,8 @@ struct ValidationResult
 {
     ValidationStatus status = ValidationStatus::Completed;
     std::vector<ValidationIssue> issues; // in the parser's order
+    // Why the document was validated in one piece; None when it was validated in parts.
+    OnePieceReason onePiece = OnePieceReason::OneThread;
     bool Valid() const { return status == ValidationStatus::Completed && issues.empty(); }
 };
 

@@ -171,8 +171,12 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             throw ValidationCancelled {};
         const RootSchemaLocations root
             = fd >= 0 ? ScanRoot(fd, systemId) : ScanRoot(fileName, systemId);
-        if (!ValidateInParts(fd, systemId, options, root, result)) {
+        const OnePieceReason onePiece = ValidateInParts(fd, systemId, options, root, result);
+        result.onePiece = onePiece;
+        if (onePiece != OnePieceReason::None) {
+            DebugLog("Validated in one piece, " + fileName + ": " + OnePieceReasonText(onePiece));
             result = {};
+            result.onePiece = onePiece;
             // Shared by the parses of this document, so that a remote schema is fetched once.
             SchemaResolver resolver(options, systemId, result.issues);
             auto pool = CachedPoolFor(root, systemId, options);

@@ -107,6 +107,31 @@ struct OptionCase
     std::string out; // masked: the folder's path is $D
 };
 
+// --verbose says on standard error, after each file, how it was validated, and changes nothing on
+// standard output.
+TEST(CheckCommandTest, VerboseSaysWhyAFileWasValidatedInOnePiece)
+{
+    TempDir dir;
+    const std::string valid = CopySample(dir, "egib-2021-valid.gml", "valid.gml");
+    const CheckRun plain = Check({"-j1", valid});
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-v", "-j1", valid},
+            "brimwick-check: " + valid + ": validated in one piece: one thread\n"},
+        {{"--verbose", "-j2", valid},
+            "brimwick-check: " + valid + ": validated in one piece: smaller than two parts\n"},
+    };
+    for (const auto &c : cases) {
+        const CheckRun run = Check(c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(run.out, plain.out) << c.args[0];
+    }
+}
+
 // Options as other GNU tools take them: bundled, joined, shortened, after the files.
 TEST(CheckCommandTest, OptionsAreParsedAsGnuToolsParseThem)
 {

@@ -1,8 +1,6 @@
 // Random collections give the same findings on one thread and in parts of several sizes.
 #include "collection_generator.h"
 #include "issue_lines.h"
-#include "parallel_validation.h"
-#include "root_scan.h"
 #include "test_helpers.h"
 #include "validator.h"
 
@@ -46,17 +44,13 @@ TEST(ParallelDifferential, RandomCollectionsGiveTheSameFindingsInParts)
         for (const std::uint64_t partBytes :
             {std::uint64_t {1}, static_cast<std::uint64_t>(generator.Between(500, 20000))}) {
             options.partBytes = partBytes;
-            const std::string parts = IssueRecords(ValidateFile(path, options));
+            const ValidationResult result = ValidateFile(path, options);
+            inParts += result.onePiece == OnePieceReason::None;
+            const std::string parts = IssueRecords(result);
             EXPECT_EQ(parts, one) << "seed " << seed << ", parts of " << partBytes << ": "
                                   << changes;
             if (parts != one)
                 break;
-        }
-        if (n % 10 == 0) {
-            ValidationResult parts;
-            options.partBytes = 1;
-            inParts += ValidateInParts(path, options.documentSystemId, options,
-                ScanRoot(path, options.documentSystemId), parts);
         }
     }
     // The series holds documents that are validated in parts, not only ones kept whole.

@@ -1,4 +1,5 @@
 #include "issue_lines.h"
+#include "one_piece_reason.h"
 #include "parallel_validation.h"
 #include "root_scan.h"
 #include "sample_collection.h"
@@ -13,6 +14,12 @@
 #include <filesystem>
 
 using testing_helpers::TempDir;
+
+// Reasons show in failures as their texts.
+void PrintTo(OnePieceReason reason, std::ostream *out)
+{
+    *out << OnePieceReasonText(reason);
+}
 
 namespace {
 
@@ -125,7 +132,8 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
         EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << c.name;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
-                      ScanRoot(path, options.documentSystemId), parts),
+                      ScanRoot(path, options.documentSystemId), parts)
+                == OnePieceReason::None,
             c.inParts)
             << c.name;
     }
@@ -147,8 +155,9 @@ TEST(ParallelValidation, RandomFaultsGiveTheSequentialResult)
         options.partBytes = 1;
         EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << "seed " << seed;
         ValidationResult parts;
-        EXPECT_TRUE(ValidateInParts(path, options.documentSystemId, options,
-            ScanRoot(path, options.documentSystemId), parts))
+        EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
+                      ScanRoot(path, options.documentSystemId), parts),
+            OnePieceReason::None)
             << "seed " << seed;
     }
 }
@@ -191,7 +200,8 @@ TEST(ParallelValidation, ConstraintsOfTheRootKeepTheDocumentWhole)
     options.partBytes = 1;
     EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one));
     ValidationResult parts;
-    EXPECT_FALSE(ValidateInParts(path, path, options, ScanRoot(path, path), parts));
+    EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts),
+        OnePieceReason::RootContentModel);
 }
 
 // Line and column of the byte at offset, counted as the parser counts them.
@@ -398,8 +408,121 @@ TEST(ParallelValidation, RootContentModelDecidesWhetherMembersGoApart)
         }
         options.partBytes = 1;
         ValidationResult parts;
-        EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts), c.inParts)
+        EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts)
+                == OnePieceReason::None,
+            c.inParts)
             << c.name;
+    }
+}
+
+// Each way back to one piece is reached by a small document, and gives the one-thread report.
+TEST(ParallelValidation, EachReasonForOnePieceIsReachedBySmallDocument)
+{
+    const Sample sample;
+    const std::string members = Repeat("<gml:featureMember code=\"1\"/>\n", 12);
+    const std::string unbounded = R"(<xs:element name="FeatureCollection"><xs:complexType>
+      <xs:sequence><xs:element ref="gml:featureMember" maxOccurs="unbounded"/></xs:sequence>
+      </xs:complexType></xs:element>
+)";
+    // Items with identifiers and references, in a container.
+    const std::string items = R"(<xs:element name="FeatureCollection"><xs:complexType>
+      <xs:sequence><xs:element ref="gml:featureMembers"/></xs:sequence></xs:complexType></xs:element>
+  <xs:element name="featureMembers"><xs:complexType><xs:sequence>
+      <xs:element ref="gml:Item" maxOccurs="unbounded"/></xs:sequence></xs:complexType></xs:element>
+  <xs:element name="Item"><xs:complexType><xs:attribute name="id" type="xs:ID"/>
+      <xs:attribute name="ref" type="xs:IDREF"/></xs:complexType></xs:element>
+)";
+    const auto inContainer = [](const std::string &content) {
+        return OwnCollection("", "<gml:featureMembers>\n" + content + "</gml:featureMembers>\n");
+    };
+    enum class Schema { Installed, Own, OwnJustWritten };
+    struct Case
+    {
+        OnePieceReason reason;
+        Schema schema;
+        std::string schemaBody; // of an own schema
+        std::string doc;
+        unsigned threads = 3;
+        std::uint64_t partBytes = 1;
+        std::string readFrom = {}; // read instead of the document, with the document's root
+    };
+    const std::string xml11
+        = text::ReplaceAll(sample.Collection(3), "version=\"1.0\"", "version=\"1.1\"");
+    const std::vector<Case> cases = {
+        {OnePieceReason::None, Schema::Installed, "", sample.Collection(3)},
+        {OnePieceReason::OneThread, Schema::Installed, "", sample.Collection(3), 1},
+        {OnePieceReason::NoSchemaNamed, Schema::Installed, "",
+            text::ReplaceAll(sample.Collection(3), "xsi:schemaLocation=", "xsi:noSchemaHere=")},
+        {OnePieceReason::NotRegularFile, Schema::Installed, "", sample.Collection(3), 3, 1,
+            "/dev/null"},
+        {OnePieceReason::SmallFile, Schema::Installed, "", sample.Collection(3), 3, 1u << 20},
+        {OnePieceReason::Encoding, Schema::Installed, "",
+            "\xFF\xFE"
+                + testing_helpers::Utf16(
+                    text::ReplaceAll(sample.Collection(3), "UTF-8", "UTF-16"), false)},
+        {OnePieceReason::XmlVersion, Schema::Installed, "", xml11},
+        {OnePieceReason::DocumentType, Schema::Installed, "",
+            text::ReplaceAll(
+                sample.Collection(3), "?>\r\n", "?>\r\n<!DOCTYPE gml:FeatureCollection>\r\n")},
+        {OnePieceReason::EntityReference, Schema::Own, unbounded,
+            OwnCollection("", members + "&#32;\n" + members)},
+        {OnePieceReason::RootText, Schema::Own, unbounded,
+            OwnCollection("", members + "text\n" + members)},
+        {OnePieceReason::NoMembers, Schema::Own, unbounded, OwnCollection("", "\n")},
+        {OnePieceReason::InstanceType, Schema::Own, unbounded,
+            OwnCollection(" xsi:type=\"gml:Other\"", members)},
+        {OnePieceReason::Malformed, Schema::Own, unbounded,
+            text::ReplaceAll(OwnCollection("", members), "</gml:FeatureCollection>", "")},
+        {OnePieceReason::NotFeatureCollection, Schema::Own, unbounded,
+            text::ReplaceAll(OwnCollection("", members), "gml:FeatureCollection", "gml:Bag")},
+        {OnePieceReason::LongProlog, Schema::Own, unbounded,
+            text::ReplaceAll(OwnCollection("", members), "<gml:FeatureCollection",
+                "<!--" + std::string(70u << 10, 'x') + "-->\n<gml:FeatureCollection")},
+        {OnePieceReason::NoCachedGrammars, Schema::OwnJustWritten, unbounded,
+            OwnCollection("", members)},
+        {OnePieceReason::RootContentModel, Schema::Own,
+            text::ReplaceAll(unbounded, "unbounded", "2"), OwnCollection("", members)},
+        {OnePieceReason::NoBoundary, Schema::Own, unbounded,
+            OwnCollection("", "<gml:featureMember code=\"1\"/>\n")},
+        {OnePieceReason::OtherGrammars, Schema::Own, unbounded,
+            OwnCollection("",
+                members
+                    + "<gml:featureMember xsi:schemaLocation=\"http://www.opengis.net/gml/3.2 "
+                      "gml.xsd\"/>\n")},
+        {OnePieceReason::ReferenceAcrossParts, Schema::Own, items,
+            inContainer("<gml:Item id=\"a\"/>\n<gml:Item/>\n<gml:Item ref=\"a\"/>\n")},
+        {OnePieceReason::IdentifierInTwoParts, Schema::Own, items,
+            inContainer("<gml:Item id=\"a\"/>\n<gml:Item/>\n<gml:Item id=\"a\"/>\n")},
+    };
+    for (const Case &c : cases) {
+        const std::string name = OnePieceReasonText(c.reason);
+        TempDir dir;
+        ValidationOptions options;
+        if (c.schema == Schema::Installed) {
+            options.schemasPath = Schemas;
+            options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        } else if (c.schema == Schema::Own) {
+            WriteOldSchema(dir, c.schemaBody);
+        } else {
+            std::filesystem::last_write_time(
+                WriteOldSchema(dir, c.schemaBody), std::filesystem::file_time_type::clock::now());
+        }
+        const std::string path = dir.Write("doc.gml", c.doc);
+        const std::string systemId
+            = options.documentSystemId.empty() ? path : options.documentSystemId;
+        const ValidationResult one = ValidateFile(path, options);
+        options.threads = c.threads;
+        options.partBytes = c.partBytes;
+        const ValidationResult inParts = ValidateFile(path, options);
+        if (c.readFrom.empty()) {
+            EXPECT_EQ(inParts.onePiece, c.reason) << name;
+        }
+        EXPECT_EQ(IssueRecords(inParts), IssueRecords(one)) << name;
+        ValidationResult parts;
+        EXPECT_EQ(ValidateInParts(c.readFrom.empty() ? path : c.readFrom, systemId, options,
+                      ScanRoot(path, systemId), parts),
+            c.reason)
+            << name;
     }
 }
 
@@ -423,7 +546,7 @@ TEST(ParallelValidation, LongPrologKeepsTheDocumentWhole)
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
                       ScanRoot(path, options.documentSystemId), parts),
-            comment < (64u << 10))
+            comment < (64u << 10) ? OnePieceReason::None : OnePieceReason::LongProlog)
             << comment;
     }
 }
