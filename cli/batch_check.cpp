@@ -1,5 +1,6 @@
 #include "batch_check.h"
 
+#include "block_output.h"
 #include "lang.h"
 #include "objects_export.h"
 #include "text.h"
@@ -31,28 +32,22 @@ struct Slot
     bool warnMissingSchemas = false;
     std::string stagingPath;
     std::string documentSystemId; // name under which the parser saw the document
+    std::string reportHead; // of the text report, composed when the validation ended
     double seconds = 0;
     std::string failure;
     std::string readFailure; // why a held document could not be read, when it could not
 };
 
-// Prints a report with LF line ends in the locale's character set, a block of lines at a
-// time: a report of many errors runs to tens of megabytes, and is not copied whole.
-void PrintReport(std::ostream &out, const std::string &report)
+// Prints the report of a file with LF line ends in the locale's character set, a block of lines
+// at a time as its findings are composed: a report of many errors runs to hundreds of
+// megabytes, and is never held whole.
+void PrintReport(std::ostream &out, const std::string &head, const RunOutcome &outcome)
 {
-    constexpr std::size_t BlockSize = 1 << 20;
-    std::string block;
-    for (std::size_t from = 0; from < report.size();) {
-        std::size_t end = report.find("\r\n", std::min(from + BlockSize, report.size()));
-        end = end == std::string::npos ? report.size() : end + 2;
-        block.clear();
-        std::size_t line = from;
-        for (std::size_t crlf; (crlf = report.find("\r\n", line)) < end; line = crlf + 2)
-            block.append(report, line, crlf - line).push_back('\n');
-        block.append(report, line, end - line);
-        out << text::ToLocaleCharset(block);
-        from = end;
-    }
+    BlockOutput block(out, BlockOutput::Conversion::LocaleLf);
+    block.Write(head);
+    WriteFindings(outcome.result, [&block](std::string_view piece) { block.Write(piece); });
+    block.Write(ReportTail(outcome.valid));
+    block.Flush();
 }
 
 // A translated text used as a format; a translation whose placeholders do not fit falls
@@ -88,6 +83,7 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         }
         plan.threads = threads;
         plan.allowNetwork = settings.allowNetwork;
+        plan.composeReport = false;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;
         const auto start = std::chrono::steady_clock::now();
@@ -97,6 +93,8 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         slot.documentSystemId = slot.outcome.documentSystemId;
         slot.seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (settings.format == OutputFormat::Text && !settings.quiet)
+            slot.reportHead = ReportHead(slot.path, slot.outcome.finished);
     } catch (const std::exception &e) {
         slot.failure = e.what();
     }
@@ -299,7 +297,7 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
             } else {
                 if (!first)
                     out << '\n';
-                PrintReport(out, slot->outcome.report);
+                PrintReport(out, slot->reportHead, slot->outcome);
                 out << '\n';
             }
             first = false;

@@ -2,6 +2,7 @@
 #include "gnu_writer.h"
 
 #include "batch_check.h"
+#include "block_output.h"
 #include "text.h"
 
 #include <ostream>
@@ -25,21 +26,25 @@ void GnuWriter::File(const CheckedFile &file)
     // A missing or unreadable file has been named on the error stream, as compilers do.
     if (!file.result)
         return;
-    std::string lines;
+    // A line at a time as each is made: the findings of a large file are not held twice.
+    BlockOutput out(FOut, BlockOutput::Conversion::Locale);
     const ValidationResult &result = *file.result;
     if (result.status != ValidationStatus::Completed)
-        lines += ShownName(file.path) + ": fatal error: " + OneLine(StatusText(result)) + '\n';
+        out.Write(ShownName(file.path) + ": fatal error: " + OneLine(StatusText(result)) + '\n');
+    std::string line;
     for (const ValidationIssue &issue : result.issues) {
-        lines += ShownName(IssueFile(file, issue));
+        line = ShownName(IssueFile(file, issue));
         if (issue.line > 0) {
-            lines += ':' + std::to_string(issue.line);
+            line += ':' + std::to_string(issue.line);
             if (issue.column > 0)
-                lines += ':' + std::to_string(issue.column);
+                line += ':' + std::to_string(issue.column);
         }
-        lines += std::string(": ") + SeverityWord(issue.severity) + ": " + OneLine(issue.reason)
+        line += std::string(": ") + SeverityWord(issue.severity) + ": " + OneLine(issue.reason)
             + '\n';
+        out.Write(line);
     }
-    lines += QuietResultLine(file.path, file.valid) + '\n';
-    FOut << text::ToLocaleCharset(lines);
-    FOut.flush();
+    if (result.unlistedIssues > 0)
+        out.Write(ShownName(file.path) + ": note: " + UnlistedFindingsText(result) + '\n');
+    out.Write(QuietResultLine(file.path, file.valid) + '\n');
+    out.Flush();
 }

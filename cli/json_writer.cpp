@@ -4,11 +4,13 @@
 #include "app_identity.h"
 #include "text.h"
 
+#include "block_output.h"
 #include <QByteArray>
 
 #include <nlohmann/json.hpp>
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -23,12 +25,17 @@ std::string Dump(const json &value)
 // One entry of the files array, written and flushed at once. A path that is not UTF-8 is
 // shown with U+FFFD in "path"; "pathBytes" keeps its exact bytes (base64) so that a tool can
 // find the file again.
-void WriteEntry(std::ostream &out, bool &first, json entry, const std::string &path)
+void AddPathBytes(json &entry, const std::string &path)
 {
     if (!text::IsValidUtf8(path)) {
         entry["pathBytes"]
             = QByteArray(path.data(), static_cast<qsizetype>(path.size())).toBase64().toStdString();
     }
+}
+
+void WriteEntry(std::ostream &out, bool &first, json entry, const std::string &path)
+{
+    AddPathBytes(entry, path);
     out << (first ? "\n" : ",\n") << Dump(entry);
     first = false;
     out.flush();
@@ -91,34 +98,51 @@ JsonWriter::JsonWriter(const std::string &schemasPath, std::ostream &out)
 void JsonWriter::File(const CheckedFile &file)
 {
     if (!file.result) {
-        const json entry = {{"path", file.path}, {"valid", false},
-            {"status", ProblemName(file.problem)}, {"reason", file.problemReason},
-            {"schemaSet", nullptr}, {"seconds", 0}, {"findings", json::array()}};
+        const json entry
+            = {{"path", file.path}, {"valid", false}, {"status", ProblemName(file.problem)},
+                {"reason", file.problemReason}, {"schemaSet", nullptr}, {"seconds", 0},
+                {"findings", json::array()}, {"unlistedFindings", 0}};
         WriteEntry(FOut, FFirst, entry, file.path);
         return;
     }
     const ValidationResult &result = *file.result;
-    json findings = json::array();
+    // The file's fields, then its findings one by one as each is made, so that the findings
+    // of a large file are never held a second time.
+    json entry = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
+        {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
+        {"seconds", file.seconds}};
+    AddPathBytes(entry, file.path);
+    std::string fields = Dump(entry);
+    fields.pop_back(); // the closing brace
+    BlockOutput out(FOut, BlockOutput::Conversion::None);
+    out.Write(FFirst ? "\n" : ",\n");
+    out.Write(fields);
+    out.Write(",\"findings\":[");
+    bool first = true;
+    const auto write = [&](const json &finding) {
+        out.Write(first ? "" : ",");
+        out.Write(Dump(finding));
+        first = false;
+    };
     if (result.status != ValidationStatus::Completed) {
-        findings.push_back({{"file", file.path}, {"line", 0}, {"column", 0}, {"severity", "fatal"},
+        write({{"file", file.path}, {"line", 0}, {"column", 0}, {"severity", "fatal"},
             {"reason", StatusText(result)}, {"source", ""}});
     }
     for (const ValidationIssue &issue : result.issues) {
-        findings.push_back({{"file", IssueFile(file, issue)}, {"line", issue.line},
+        json finding = {{"file", IssueFile(file, issue)}, {"line", issue.line},
             {"column", issue.column}, {"severity", SeverityName(issue.severity)},
             {"reason", issue.reason}, {"source", issue.sourceText}, {"kind", issue.kind},
             {"parameters", issue.parameters}, {"parserReason", issue.parserReason},
             {"path", issue.path}, {"attribute", issue.attribute},
             {"featureType", issue.featureType}, {"objectId", ObjectIdJson(issue.objectId)},
-            {"expected", ExpectedJson(issue.expected)}});
+            {"expected", ExpectedJson(issue.expected)}};
         if (!issue.feature.empty())
-            findings.back()["feature"] = issue.feature;
+            finding["feature"] = issue.feature;
+        write(finding);
     }
-    const json entry
-        = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
-            {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
-            {"seconds", file.seconds}, {"findings", std::move(findings)}};
-    WriteEntry(FOut, FFirst, entry, file.path);
+    out.Write("],\"unlistedFindings\":" + std::to_string(result.unlistedIssues) + "}");
+    out.Flush();
+    FFirst = false;
 }
 
 void JsonWriter::End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds)

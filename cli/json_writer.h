@@ -6,8 +6,9 @@
 #include <string>
 
 // {"software", "schemasFolder", "files": [{"path", "valid", "status", "schemaSet", "seconds",
-// "findings": [{"file", "line", "column", "severity", "reason", "source"}]}], "valid",
-// "invalid", "seconds"}
+// "findings": [{"file", "line", "column", "severity", "reason", "source", ...}],
+// "unlistedFindings"}], "valid", "invalid", "seconds"}; unlistedFindings counts the findings
+// past the listed ones.
 class JsonWriter : public ResultWriter
 {
 public:

@@ -47,6 +47,8 @@ std::string FindingLines(const CheckedFile &file)
         if (!issue.sourceText.empty())
             lines += "    " + issue.sourceText + '\n';
     }
+    if (result.unlistedIssues > 0)
+        lines += UnlistedFindingsText(result) + '\n';
     return lines;
 }
 
@@ -105,7 +107,7 @@ void JunitWriter::File(const CheckedFile &file)
         xml.writeAttribute("message",
             result.status != ValidationStatus::Completed
                 ? XmlText(StatusText(result))
-                : QString("%1 finding(s)").arg(result.issues.size()));
+                : QString("%1 finding(s)").arg(result.issues.size() + result.unlistedIssues));
         xml.writeCharacters(XmlText(FindingLines(file)));
         xml.writeEndElement();
     }

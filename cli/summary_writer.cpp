@@ -19,7 +19,7 @@ void SummaryWriter::File(const CheckedFile &file)
         lines += "  " + StatusText(result) + '\n';
     } else {
         lines += "  " + TranslateMsg("msgErrorsCount", "Liczba błędów") + ": "
-            + std::to_string(result.issues.size()) + '\n';
+            + std::to_string(result.issues.size() + result.unlistedIssues) + '\n';
         const std::string linesWord = TranslateMsg("msgSummaryLines", "wiersze");
         for (const FindingGroup &group : GroupFindings(result.issues)) {
             std::string line = "  " + std::to_string(group.count) + " ×";
@@ -34,6 +34,8 @@ void SummaryWriter::File(const CheckedFile &file)
                 line += (i ? ", " : "") + std::to_string(group.firstLines[i]);
             lines += line + (group.count > group.firstLines.size() ? ", …)" : ")") + '\n';
         }
+        if (result.unlistedIssues > 0)
+            lines += "  " + UnlistedFindingsText(result) + '\n';
     }
     FOut << text::ToLocaleCharset(lines);
     FOut.flush();

@@ -33,6 +33,8 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     ParserMemory memory(
         options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
     IssueCollector collector(result.issues);
+    collector.LimitIssues(options.findingLimit ? options.findingLimit : MaxListedFindings,
+        result.unlistedIssues, options.partFindings);
     auto reader = std::make_unique<ValidatingReader>(&memory, pool.get(), collector);
     ApplyValidationFeatures(*reader, always);
     if (pool) {

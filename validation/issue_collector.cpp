@@ -51,6 +51,13 @@ void IssueCollector::startElement(
 
 void IssueCollector::Add(ValidationIssue::Severity severity, const xc::SAXParseException &e)
 {
+    if (FShared && FShared->fetch_add(1, std::memory_order_relaxed) >= FLimit)
+        throw PartFindingsPassLimit {};
+    if (severity != ValidationIssue::Severity::Fatal && FIssues.size() >= FLimit && FUnlisted) {
+        ++*FUnlisted;
+        FNoted = false;
+        return;
+    }
     ValidationIssue issue;
     issue.severity = severity;
     issue.line = static_cast<std::int64_t>(e.getLineNumber());

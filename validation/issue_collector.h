@@ -6,6 +6,8 @@
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@ class FindingPlaces;
 
 // Thrown through the parser when a schema the root names could not be read.
 struct RootSchemasFailed
+{
+};
+
+// Thrown through the parser of a document's part when the parts together have found more
+// findings than are listed.
+struct PartFindingsPassLimit
 {
 };
 
@@ -54,6 +62,16 @@ public:
     }
     // Where each issue added is placed in the document, when it is followed.
     void SetPlaces(FindingPlaces *places) { FPlaces = places; }
+    // Past limit issues in the list, errors and warnings are counted into unlisted instead of
+    // kept. With shared (the findings of all parts of a document), the collector throws
+    // PartFindingsPassLimit once those pass the limit.
+    void LimitIssues(
+        std::size_t limit, std::size_t &unlisted, std::atomic<std::size_t> *shared = nullptr)
+    {
+        FLimit = limit;
+        FUnlisted = &unlisted;
+        FShared = shared;
+    }
 
 private:
     void Add(ValidationIssue::Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException &e);
@@ -67,6 +85,9 @@ private:
     unsigned FCode = 0;
     bool FNoted = false;
     FindingPlaces *FPlaces = nullptr;
+    std::size_t FLimit = MaxListedFindings;
+    std::size_t *FUnlisted = nullptr;
+    std::atomic<std::size_t> *FShared = nullptr;
 };
 
 // Fills in the kind, the parameters and the parser's own text of an issue whose reason is the

@@ -54,6 +54,8 @@ const char *OnePieceReasonText(OnePieceReason reason)
         return "a part's identifiers could not be read";
     case OnePieceReason::ReferenceAcrossParts:
         return "a reference to an identifier in another part";
+    case OnePieceReason::FindingsUnlisted:
+        return "more findings than are listed";
     case OnePieceReason::IdentifierInTwoParts:
         return "an identifier declared in two parts";
     case OnePieceReason::FindingElsewhere:

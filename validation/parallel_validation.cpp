@@ -97,6 +97,11 @@ OnePieceReason ValidateInParts(int fd, const std::string &systemId,
     const std::uint64_t size = facts.file->size;
     const std::uint64_t partBytes = facts.file->partBytes;
 
+    // The parts' findings counted together: past the listed ones, the document is validated in
+    // one piece, whose list is the first ones (the parts' lists would all be held until the merge).
+    std::atomic<std::size_t> findings {0};
+    ValidationOptions partOptions = options;
+    partOptions.partFindings = &findings;
     PartQueue queue;
     // No part after the first one that ends in a fatal error is needed.
     std::atomic<std::size_t> fatalPart {std::numeric_limits<std::size_t>::max()};
@@ -130,8 +135,8 @@ OnePieceReason ValidateInParts(int fd, const std::string &systemId,
                 PartInputSource source(fd, entry->part, options, systemId, watch, guard);
                 PartOutcome &outcome = entry->outcome;
                 SchemaResolver resolver(options, systemId, outcome.result.issues);
-                outcome.trusted = Parse(source, &watch, &guard, systemId, options, root, true, own,
-                                      resolver, outcome.result,
+                outcome.trusted = Parse(source, &watch, &guard, systemId, partOptions, root, true,
+                                      own, resolver, outcome.result,
                                       [&](xc::SAX2XMLReaderImpl &reader) {
                                           outcome.identifiersRead = CollectIdentifiers(
                                               reader, outcome.ids, outcome.unresolved);

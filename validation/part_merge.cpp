@@ -35,9 +35,11 @@ MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &
         facts.otherGrammars = facts.otherGrammars || !outcome.trusted;
         facts.identifiersUnread = facts.identifiersUnread || !outcome.identifiersRead;
         facts.unresolvedReference = facts.unresolvedReference || outcome.unresolved;
+        facts.findingsUnlisted = facts.findingsUnlisted || outcome.result.unlistedIssues > 0;
         ids.push_back(&outcome.ids);
     }
-    if (facts.otherGrammars || facts.identifiersUnread || facts.unresolvedReference)
+    if (facts.otherGrammars || facts.identifiersUnread || facts.unresolvedReference
+        || facts.findingsUnlisted)
         return facts;
     facts.identifierInTwoParts = IdentifiersRepeat(parts, ids, heads);
     if (facts.identifierInTwoParts)

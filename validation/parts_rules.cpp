@@ -100,6 +100,8 @@ OnePieceReason OnePieceRule(const PartsFacts &facts)
             return R::IdentifiersUnread;
         if (merge->unresolvedReference)
             return R::ReferenceAcrossParts;
+        if (merge->findingsUnlisted)
+            return R::FindingsUnlisted;
         // The single parse reports the later of two equal identifiers.
         if (merge->identifierInTwoParts)
             return R::IdentifierInTwoParts;

@@ -14,6 +14,7 @@ struct MergeFacts
     bool otherGrammars = false; // a part was not parsed to its end with the shared grammars alone
     bool identifiersUnread = false;
     bool unresolvedReference = false;
+    bool findingsUnlisted = false; // a part counted findings past the listed ones
     bool identifierInTwoParts = false;
     bool findingElsewhere = false;
     bool findingInClosingTags = false;

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Date and time in the user's regional format: short date, a space, long time; at exactly
@@ -29,9 +31,25 @@ struct FindingSpan
 std::string BuildFindings(
     const ValidationResult &result, std::vector<FindingSpan> *spans = nullptr);
 
+// The line after the listed findings that says how many more were found; empty when none.
+std::string UnlistedFindingsText(const ValidationResult &result);
+
+// Receives a text a piece at a time, each piece as soon as it is composed.
+using TextSink = std::function<void(std::string_view)>;
+
+// The same findings section as BuildFindings, given to write a finding's block at a time, so
+// that a report of many findings is never held whole.
+void WriteFindings(const ValidationResult &result, const TextSink &write,
+    std::vector<FindingSpan> *spans = nullptr);
+
 // The whole validation report, CR LF line breaks, no break after the last line. Raises
 // text::FormatError when the translated title does not take one string argument. When
 // findingsAt is given, it receives where the findings begin in the report.
 std::string ComposeReport(const std::string &userPath, const std::string &findings, bool valid,
     std::chrono::system_clock::time_point when = std::chrono::system_clock::now(),
     std::size_t *findingsAt = nullptr);
+
+// The whole report's text before its findings section (raising as ComposeReport does), and
+// after it: the report is ReportHead, the findings, ReportTail.
+std::string ReportHead(const std::string &userPath, std::chrono::system_clock::time_point when);
+std::string ReportTail(bool valid);

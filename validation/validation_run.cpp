@@ -17,21 +17,6 @@ const char *const MissingSchemasWarning
     = "Brak preinstalowanych chematów aplikacyjnych. Wyniki walidacji mogą być nieprawidłowe. "
       "Aby rozwiązać problem, ponownie zainstaluj Brimwick.";
 
-namespace {
-
-// Validates FileName and gives the findings section of its report and whether it is valid,
-// keeping the issues in result. Never raises: every problem ends in the findings.
-void ValidateXmlFile(const std::string &FileName, std::string &Findings, bool &Valid,
-    const ValidationOptions &options, ValidationResult &result, std::vector<FindingSpan> &spans)
-{
-    Valid = false;
-    result = ValidateFile(FileName, options);
-    Findings = BuildFindings(result, &spans);
-    Valid = result.Valid();
-}
-
-} // namespace
-
 std::string SchemasPathFor(const std::string &commonDocumentsFolder)
 {
     return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
@@ -101,8 +86,6 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;
     }
-    std::string findings;
-    bool valid = false;
     RunOutcome outcome;
     outcome.documentSystemId
         = ParserSystemId(options.documentSystemId.empty() ? plan.path : options.documentSystemId);
@@ -119,21 +102,25 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
         } else {
             outcome.result.status = ValidationStatus::FileNotLoaded;
         }
-        findings = BuildFindings(outcome.result, &outcome.findingSpans);
     } else {
-        ValidateXmlFile(held ? plan.held.ReadPath() : plan.path, findings, valid, options,
-            outcome.result, outcome.findingSpans);
+        outcome.result = ValidateFile(held ? plan.held.ReadPath() : plan.path, options);
     }
+    outcome.finished = std::chrono::system_clock::now();
     if (progress && progress->cancel.load()) {
         outcome.cancelled = true;
         outcome.result = {};
-        outcome.findingSpans.clear();
         return outcome;
     }
-    outcome.valid = valid;
-    std::size_t findingsAt = 0;
-    outcome.report
-        = ComposeReport(plan.path, findings, valid, std::chrono::system_clock::now(), &findingsAt);
+    outcome.valid = outcome.result.Valid();
+    if (!plan.composeReport)
+        return outcome;
+    // Written in place, so that the findings' text is not held twice.
+    outcome.report = ReportHead(plan.path, outcome.finished);
+    const std::size_t findingsAt = outcome.report.size();
+    WriteFindings(
+        outcome.result, [&](std::string_view piece) { outcome.report += piece; },
+        &outcome.findingSpans);
+    outcome.report += ReportTail(outcome.valid);
     for (FindingSpan &span : outcome.findingSpans) {
         span.begin += findingsAt;
         span.end += findingsAt;

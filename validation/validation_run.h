@@ -9,6 +9,7 @@
 #include "xerces_session.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct ValidationPlan
     // Name under which the parser sees a held document that is not staged, so that relative
     // schema locations resolve from there; empty for path.
     std::string heldSystemId;
+    // Compose the report's text and where each finding stands in it; the terminal writes the
+    // report from the result instead (ReportHead, WriteFindings, ReportTail), never holding it.
+    bool composeReport = true;
 };
 
 // Followed by the thread that shows a validation while another runs it.
@@ -56,6 +60,8 @@ struct RunOutcome
     std::string documentSystemId;
     // Where the block of each of result's issues stands in report, in their order.
     std::vector<FindingSpan> findingSpans;
+    // When the validation ended: the report's date.
+    std::chrono::system_clock::time_point finished;
 };
 
 // First step, on the thread that shows the run: the staging decision. Reads only the file's

@@ -4,6 +4,7 @@
 #include "one_piece_reason.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -87,7 +88,18 @@ struct ValidationOptions
     // Called once the document is open and before any of it is read (tests replace or change
     // the file there: what is read is the file that was opened, and a change is noticed).
     std::function<void()> afterOpen;
+    // Errors and warnings listed at most; past them the parser's findings are only counted (a
+    // fatal error, which ends the reading, is still listed). 0 for MaxListedFindings.
+    std::size_t findingLimit = 0;
+    // Set by the validation itself for the parses of one document's parts: their findings
+    // counted together, so that the parts stop once they pass the limit (the document is then
+    // validated in one piece, which lists the first ones).
+    std::atomic<std::size_t> *partFindings = nullptr;
 };
+
+// Findings of one file listed at most (ValidationOptions::findingLimit): each costs about a
+// kilobyte, so that a file of endless errors keeps memory bounded and its report readable.
+constexpr std::size_t MaxListedFindings = 1'000'000;
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };
 
@@ -97,7 +109,12 @@ struct ValidationResult
     std::vector<ValidationIssue> issues; // in the parser's order
     // Why the document was validated in one piece; None when it was validated in parts.
     OnePieceReason onePiece = OnePieceReason::OneThread;
-    bool Valid() const { return status == ValidationStatus::Completed && issues.empty(); }
+    // Findings past the limit of those listed, counted but not kept.
+    std::size_t unlistedIssues = 0;
+    bool Valid() const
+    {
+        return status == ValidationStatus::Completed && issues.empty() && unlistedIssues == 0;
+    }
 };
 
 // Thrown through the parser when a validation is cancelled.

@@ -195,6 +195,7 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
                     break;
                 }
                 result.issues.clear();
+                result.unlistedIssues = 0;
                 pool.reset();
                 if (end == ParseEnd::WhereGrammarsTurnUp)
                     always = false;

@@ -1,9 +1,13 @@
 // The formats of brimwick-check's results agree with its reports, and tools can read them.
 #include "check_run.h"
+#include "result_writer.h"
+#include "text.h"
+#include "validation_run.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -312,4 +316,75 @@ TEST_F(OutputFormatTest, NamesThatAreNotUtf8AreValidatedAndShownReplaced)
     // A name that is UTF-8 needs no second field.
     const nlohmann::json plain = nlohmann::json::parse(Check({"--format", "json", FFiles[2]}).out);
     EXPECT_FALSE(plain["files"][0].contains("pathBytes"));
+}
+
+// The terminal writes a report a block at a time as its findings are composed: the text is the
+// window's report, with LF line ends, also where it runs over several blocks.
+TEST(ReportStreamTest, TerminalWritesTheWindowsReport)
+{
+    TempDir dir;
+    dir.Write("many.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<xs:element name="root"><xs:complexType><xs:sequence>
+<xs:element name="a" type="xs:int" maxOccurs="unbounded"/></xs:sequence></xs:complexType>
+</xs:element></xs:schema>)");
+    std::string many = "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xsi:noNamespaceSchemaLocation=\"many.xsd\">\r\n";
+    for (int i = 0; i < 9000; ++i)
+        many += i % 3 ? "<a>źle</a>\r\n" : "<a>x</a>\n";
+    many += "</root>\r\n";
+    const std::vector<std::string> files
+        = {dir.Write("many.xml", many), CopySample(dir, "egib-2021-errors.gml", "errors.gml"),
+            CopySample(dir, "egib-2021-valid.gml", "valid.gml")};
+    for (const std::string &file : files) {
+        const RunOutcome window
+            = RunValidation(PlanValidation(file, BRIMWICK_TEST_SCHEMAS, "Polski"));
+        const std::string expected
+            = std::regex_replace(text::ReplaceAll(window.report, "\r\n", "\n"),
+                std::regex("\nData: [^\n]*"), "\nData: -");
+        // Compared whole, shown where they part (a diff of megabytes would take too long).
+        const std::string out = Check({file}).out;
+        const std::size_t at
+            = std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first
+            - out.begin();
+        EXPECT_TRUE(out == expected + "\n")
+            << file << " differs at byte " << at << ": \"" << out.substr(at, 60) << "\" against \""
+            << expected.substr(std::min(at, expected.size()), 60) << "\"";
+    }
+    EXPECT_GT(std::count(many.begin(), many.end(), '\n'), 9000);
+}
+
+// Findings past the listed ones are counted by every format.
+TEST(ReportStreamTest, FormatsCountTheUnlistedFindings)
+{
+    ValidationResult result;
+    result.issues.resize(1);
+    result.issues[0].line = 7;
+    result.issues[0].reason = "r";
+    result.unlistedIssues = 41;
+    CheckedFile file;
+    file.path = file.documentSystemId = "/d/a.gml";
+    file.result = &result;
+    const std::string note = "Dalszych błędów nie wymieniono: 41 (lista kończy się na 1).";
+    struct Case
+    {
+        OutputFormat format;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {OutputFormat::Json, {"\"unlistedFindings\":41}"}},
+        {OutputFormat::Gnu, {"/d/a.gml:7: error: r\n/d/a.gml: note: " + note + "\n"}},
+        {OutputFormat::Summary, {"Liczba błędów: 42\n", "  " + note + "\n"}},
+        {OutputFormat::Junit, {"message=\"42 finding(s)\"", note}},
+    };
+    for (const Case &c : cases) {
+        std::ostringstream out;
+        const auto writer = MakeResultWriter(c.format, "/s/", out);
+        writer->File(file);
+        writer->End(0, 1, 0, 0.5);
+        for (const std::string &part : c.parts)
+            EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
+        if (c.format == OutputFormat::Json) {
+            EXPECT_EQ(nlohmann::json::parse(out.str())["files"][0]["findings"].size(), 1u);
+        }
+    }
 }

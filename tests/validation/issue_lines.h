@@ -38,11 +38,27 @@ inline std::string IssueFinding(const ValidationIssue &issue)
 // validations.
 inline std::string IssueRecords(const ValidationResult &result)
 {
-    std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
+    std::string all = "status " + std::to_string(static_cast<int>(result.status)) + ", unlisted "
+        + std::to_string(result.unlistedIssues) + "\n";
     for (const ValidationIssue &issue : result.issues)
         all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " "
             + std::to_string(static_cast<int>(issue.severity)) + " " + issue.reason + " ["
             + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + " "
             + IssueFinding(issue) + "\n";
     return all;
+}
+
+// What a validation lists of a full result under a limit of listed findings: the errors and
+// warnings up to the limit, and a fatal error past it; the others only counted.
+inline ValidationResult ListedUnder(ValidationResult full, std::size_t limit)
+{
+    ValidationResult listed;
+    listed.status = full.status;
+    for (ValidationIssue &issue : full.issues) {
+        if (issue.severity != ValidationIssue::Severity::Fatal && listed.issues.size() >= limit)
+            ++listed.unlistedIssues;
+        else
+            listed.issues.push_back(std::move(issue));
+    }
+    return listed;
 }

@@ -36,7 +36,8 @@ TEST(ParallelDifferential, RandomCollectionsGiveTheSameFindingsInParts)
         ValidationOptions options;
         options.schemasPath = schemas;
         options.documentSystemId = schemas + "MapaZas2021/doc.gml";
-        const std::string one = IssueRecords(ValidateFile(path, options));
+        const ValidationResult oneResult = ValidateFile(path, options);
+        const std::string one = IssueRecords(oneResult);
         std::string changes;
         for (const std::string &change : doc.changes)
             changes += change + "; ";
@@ -51,6 +52,20 @@ TEST(ParallelDifferential, RandomCollectionsGiveTheSameFindingsInParts)
                                   << changes;
             if (parts != one)
                 break;
+        }
+        // A few findings listed at most: the first of them, on both roads.
+        if (n % 5 == 0) {
+            const std::size_t limit = static_cast<std::size_t>(generator.Between(1, 4));
+            options.partBytes = 1;
+            options.findingLimit = limit;
+            const std::string expected = IssueRecords(ListedUnder(oneResult, limit));
+            EXPECT_EQ(IssueRecords(ValidateFile(path, options)), expected)
+                << "seed " << seed << ", at most " << limit << " in parts: " << changes;
+            options.threads = 1;
+            EXPECT_EQ(IssueRecords(ValidateFile(path, options)), expected)
+                << "seed " << seed << ", at most " << limit << ": " << changes;
+            options.findingLimit = 0;
+            options.threads = 2;
         }
     }
     // The series holds documents that are validated in parts, not only ones kept whole.
