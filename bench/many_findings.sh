@@ -25,8 +25,8 @@ for name in lines one-line; do
     file=$dir/$name.xml
     errors=$([ "$name" = lines ] && echo "$lines" || echo "$oneLine")
     rc=0
-    /usr/bin/time -f "%e %U %S %M" -o "$dir/time" "$check" --jobs "$jobs" "$file" > "$dir/report" || rc=$?
-    read -r wall user sys kb < "$dir/time"
+    /usr/bin/time -f "%e %U %S %M" -o "$dir/time" "$check" --jobs "$jobs" "$file" > "$dir/report" 2> "$dir/err" || rc=$?
+    read -r wall user sys kb < <(tail -n 1 "$dir/time")
     count=$(grep -a -m1 '^Liczba błędów' "$dir/report" | sed 's/.*: //')
     note=$(grep -a -c '^Dalszych błędów nie wymieniono' "$dir/report" || true)
     printf '%-10s %10s %9.2f %9.2f %10.1f %12.1f  %s / %s (exit %s)\n' "$name" "$errors" "$wall" \

@@ -97,8 +97,8 @@ struct ValidationOptions
     std::atomic<std::size_t> *partFindings = nullptr;
 };
 
-// Findings of one file listed at most (ValidationOptions::findingLimit): each costs about a
-// kilobyte, so that a file of endless errors keeps memory bounded and its report readable.
+// Findings of one file listed at most (ValidationOptions::findingLimit): each costs 1.5-2 KB, so
+// that a file of endless errors keeps memory bounded and its report readable.
 constexpr std::size_t MaxListedFindings = 1'000'000;
 
 enum class ValidationStatus { Completed, ParserUnavailable, FileNotLoaded, Cancelled };
