@@ -30,7 +30,8 @@ enum class OnePieceReason {
     OtherGrammars, // a part asked for a schema beside the shared grammars
     IdentifiersUnread, // the parser's table of a part's identifiers could not be reached
     ReferenceAcrossParts, // a part refers to an identifier it does not declare
-    FindingsUnlisted, // the parts' findings passed the listed ones: the single parse lists the first
+    FindingsUnlisted, // the parts' findings passed the listed ones: the single parse lists the
+                      // first
     IdentifierInTwoParts,
     FindingElsewhere, // in another file than the document, or at no line
     FindingInClosingTags, // in the end tags added to close a part

@@ -7,6 +7,7 @@
 #include "document_split.h"
 #include "file_descriptor.h"
 #include "grammar_cache.h"
+#include "issue_collector.h"
 #include "parser_memory.h"
 #include "part_identifiers.h"
 #include "part_input.h"
@@ -260,6 +261,9 @@ OnePieceReason ValidateInParts(int fd, const std::string &systemId,
             std::rethrow_exception(failure);
         } catch (const ValidationCancelled &) {
             throw;
+        } catch (const PartFindingsPassLimit &) {
+            facts.findingsPastLimit = true;
+            return OnePieceRule(facts);
         } catch (...) {
             // The single parse reports what went wrong.
             facts.partFailed = true;

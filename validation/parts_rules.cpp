@@ -90,6 +90,9 @@ OnePieceReason OnePieceRule(const PartsFacts &facts)
         if (facts.file && facts.layout->size != facts.file->size)
             return R::FileChanged;
     }
+    // The single parse lists the first findings; the parts would each hold lists of their own.
+    if (facts.findingsPastLimit)
+        return R::FindingsUnlisted;
     if (facts.partFailed)
         return R::PartFailed;
     // Every part's result stands for the file's only when nothing in it crosses parts.

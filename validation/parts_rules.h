@@ -40,6 +40,7 @@ struct PartsFacts
     std::optional<bool> prologRead;
     std::optional<bool> grammarsCached;
     std::optional<std::string> contentModelRuleBroken; // "" when every rule holds
+    bool findingsPastLimit = false; // the parts together found more findings than are listed
     bool partFailed = false;
     std::optional<MergeFacts> merge;
 };

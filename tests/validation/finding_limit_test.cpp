@@ -54,10 +54,14 @@ TEST(FindingLimit, ListsTheFirstFindingsAndCountsTheRest)
             ValidationResult parts;
             options.threads = 3;
             options.partBytes = 1;
-            EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
-                          ScanRoot(path, options.documentSystemId), parts),
-                limit >= 12 && !fatalEnd)
-                << "limit " << limit;
+            const OnePieceReason reason = ValidateInParts(path, options.documentSystemId, options,
+                ScanRoot(path, options.documentSystemId), parts);
+            if (fatalEnd)
+                EXPECT_NE(reason, OnePieceReason::None) << "limit " << limit;
+            else
+                EXPECT_EQ(
+                    reason, limit >= 12 ? OnePieceReason::None : OnePieceReason::FindingsUnlisted)
+                    << "limit " << limit;
         }
     }
 }
