@@ -12,8 +12,12 @@
 #include "file_path.h"
 #include "find_dialog.h"
 #include "lang.h"
+#if BRIMWICK_MAP
+#include "map_panel.h"
+#endif
 #include "language_step.h"
 #include "message_dlg.h"
+#include "objects_program.h"
 #include "progress_panel.h"
 #include "qt_translations.h"
 #include "report_file.h"
@@ -47,12 +51,14 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 TBrimwickFrmMain::TBrimwickFrmMain(
     const QStringList &arguments, const QString &schemasPath, QWidget *parent)
     : QMainWindow(parent)
     , FCommandLine(arguments)
     , FSchemasPath(schemasPath)
+    , FObjectsProgram(FindObjectsProgram())
 {
     setObjectName("BrimwickFrmMain");
     setWindowTitle(AppName);
@@ -150,6 +156,10 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FFindings.reset();
     FReportPath.clear();
     SetErrorListShown(false);
+#if BRIMWICK_MAP
+    MapPanel1->Clear();
+    MapPanel1->hide();
+#endif
     if (FSourceWindow)
         FSourceWindow->close();
     const TFileStamp stamp = StampOf(plan.path);
@@ -182,6 +192,42 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FFindings = std::move(run.findings);
     FRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     SetErrorListShown(FFindings->Count() > 0);
+    StartMap();
+}
+
+void TBrimwickFrmMain::StartMap()
+{
+#if BRIMWICK_MAP
+    if (!MenuItemMap->isChecked() || FReportPath.isEmpty()) {
+        MapPanel1->Clear();
+        MapPanel1->hide();
+        return;
+    }
+    MapPanel1->Load(FReportPath, FFindings);
+    MapPanel1->show();
+#endif
+}
+
+void TBrimwickFrmMain::ShowPickedFindings(const std::vector<int> &findings)
+{
+    if (!FFindings || findings.empty())
+        return;
+    ErrorList1->SelectFindings(findings);
+    ShowReportBlock(findings.front());
+    if (FSourceWindow && FSourceWindow->isVisible())
+        FSourceWindow->Open(FReportPath, FReportStamp, FFindings, findings.front());
+}
+
+void TBrimwickFrmMain::MenuItemMapClick()
+{
+#if BRIMWICK_MAP
+    if (!MenuItemMap->isChecked()) {
+        MapPanel1->Clear();
+        MapPanel1->hide();
+    } else if (FFindings && !MapPanel1->isVisible()) {
+        StartMap();
+    }
+#endif
 }
 
 void TBrimwickFrmMain::SetErrorListShown(bool shown)
@@ -189,6 +235,7 @@ void TBrimwickFrmMain::SetErrorListShown(bool shown)
     ErrorList1->SetFindings(shown ? FFindings : nullptr);
     ErrorList1->setVisible(shown);
     MenuItemSaveErrorList->setEnabled(shown && !FBusy);
+    MenuItemSaveObjects->setEnabled(shown && !FBusy);
     for (TMenuItem *command :
         {MenuItemNextError, MenuItemPreviousError, MenuItemGoToError, MenuItemGoToLine})
         command->setEnabled(shown);
@@ -226,6 +273,10 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
         connect(FSourceWindow, &TSourceWindow::FindingShown, this, [this](int shown) {
             ErrorList1->SelectFinding(shown, true);
             ShowReportBlock(shown);
+#if BRIMWICK_MAP
+            if (MapPanel1->isVisible())
+                MapPanel1->ShowFinding(shown);
+#endif
         });
     }
     FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
@@ -261,6 +312,10 @@ void TBrimwickFrmMain::GoToFinding(int finding)
     if (!FFindings || finding < 0 || static_cast<std::size_t>(finding) >= FFindings->Count())
         return;
     ShowReportBlock(finding);
+#if BRIMWICK_MAP
+    if (MapPanel1->isVisible())
+        MapPanel1->ShowFinding(finding);
+#endif
     if (FSourceWindow && FSourceWindow->isVisible())
         FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
 }
@@ -363,6 +418,52 @@ void TBrimwickFrmMain::MenuItemSaveErrorListClick()
     }
 }
 
+void TBrimwickFrmMain::MenuItemSaveObjectsClick()
+{
+    if (!FFindings || FFindings->Count() == 0 || FReportPath.isEmpty())
+        return;
+    if (FObjectsProgram.empty()) {
+        MessageDlg(this,
+            QString::fromStdString(text::Format(
+                TranslateMsg("msgObjectsProgramMissing",
+                    "Obiekty z błędami zapisuje program brimwick-objects, który nie jest "
+                    "zainstalowany. Zainstaluj pakiet %s."),
+                {ObjectsPackage})),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    SaveDialog3->SetInitialDir(ProposedReportFolder(FRecentPath));
+    SaveDialog3->SetFileName(QFileInfo(FRecentPath).fileName()
+        + TranslateMsgQ("msgObjectsFileSuffix", "-obiekty") + ".gpkg");
+    if (!SaveDialog3->Execute())
+        return;
+    const QString name = SaveDialog3->FileName();
+    const std::vector<FileFindings> request {
+        ObjectFindingsOf(*FFindings, FReportPath.toStdString())};
+    std::ostringstream messages;
+    bool written = false;
+    FProgressPanel->Start(0, nullptr, false);
+    FProgressPanel->SetText(TranslateMsgQ("msgSavingObjects", "Zapisywanie obiektów z błędami..."));
+    try {
+        RunInBackground([&] {
+            written = ExportFaultyObjects(
+                FObjectsProgram, name.toStdString(), request, messages, "brimwick");
+        });
+    } catch (...) {
+        FProgressPanel->Stop();
+        throw;
+    }
+    FProgressPanel->Stop();
+    if (!written) {
+        MessageDlg(this,
+            QString::fromStdString(
+                text::Format(TranslateMsg("msgObjectsNotSaved",
+                                 "Nie udało się zapisać obiektów z błędami do pliku %s.\n%s"),
+                    {name.toStdString(), messages.str()})),
+            TMsgDlgType::mtError, mbOK);
+    }
+}
+
 bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
@@ -403,6 +504,7 @@ void TBrimwickFrmMain::SetCommandsEnabled(bool enabled)
              MenuItemCheckForUpdates, MenuItemAbout})
         command->setEnabled(enabled);
     MenuItemSaveErrorList->setEnabled(enabled && FFindings && FFindings->Count() > 0);
+    MenuItemSaveObjects->setEnabled(enabled && FFindings && FFindings->Count() > 0);
     ButtonOpenFile->setEnabled(enabled);
     ButtonSaveReport->setEnabled(enabled && FSaveAllowed);
     if (!enabled)

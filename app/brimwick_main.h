@@ -12,8 +12,10 @@
 // shows the same findings as a table (error_list.h); the window keeps the list, the report
 // and the source window at one finding: selecting it in one moves the others there, and F8
 // and Shift+F8 step through the list's order from either window. ViewSplitter holds the
-// report and the list and takes further views beside them. The widgets are built in
-// main_window_build.cpp. The Help menu starts the update check (its downloads off the
+// report and the list; beside them, SideSplitter holds the map (map_panel.h), which reads the
+// file's objects once the validation is over: an object clicked selects its findings in the
+// list, and a finding selected anywhere brings its object to the middle of the map. The widgets are
+// built in main_window_build.cpp. The Help menu starts the update check (its downloads off the
 // user-interface thread) and the about box.
 
 #include "report_findings.h"
@@ -32,6 +34,7 @@ class QTranslator;
 class QVBoxLayout;
 class TErrorList;
 class TFindDialog;
+class TMapPanel;
 class TProgressPanel;
 class TSourceWindow;
 
@@ -58,6 +61,10 @@ public:
     // Validates dropped files one after another, in the order given.
     void OpenDroppedFiles(const QStringList &paths);
 
+    // The program that writes the layer of faulty objects (brimwick-objects beside this one
+    // unless set); empty when it is not installed.
+    void SetObjectsProgram(const std::string &program) { FObjectsProgram = program; }
+
     // Folder of the preinstalled schema sets, ending in a separator.
     const QString &SchemasPath() const { return FSchemasPath; }
 
@@ -77,14 +84,17 @@ public:
     TSpeedButton *ButtonSaveReport;
     TMemo *Memo1;
     TErrorList *ErrorList1;
+    TMapPanel *MapPanel1; // null in a build without the map
     TFileDialog *OpenDialog1;
     TFileDialog *SaveDialog1;
     TFileDialog *SaveDialog2; // the error list
+    TFileDialog *SaveDialog3; // the faulty objects
     TFindDialog *FindDialog1;
     TMenuItem *MenuItemFile;
     TMenuItem *MenuItemOpenFile;
     TMenuItem *MenuItemSaveReport;
     TMenuItem *MenuItemSaveErrorList;
+    TMenuItem *MenuItemSaveObjects;
     TMenuItem *N1;
     TMenuItem *MenuItemClose;
     TMenuItem *MenuItemEdit;
@@ -97,6 +107,8 @@ public:
     TMenuItem *MenuItemPreviousError;
     TMenuItem *MenuItemGoToError;
     TMenuItem *MenuItemGoToLine;
+    TMenuItem *MenuItemView;
+    TMenuItem *MenuItemMap;
     TMenuItem *MenuItemTools;
     TMenuItem *MenuItemSchemas;
     TMenuItem *MenuItemHelp;
@@ -113,10 +125,12 @@ public slots:
     void MenuItemFindClick();
     void FindDialog1Find();
     void MenuItemSaveErrorListClick();
+    void MenuItemSaveObjectsClick();
     void MenuItemNextErrorClick();
     void MenuItemPreviousErrorClick();
     void MenuItemGoToErrorClick();
     void MenuItemGoToLineClick();
+    void MenuItemMapClick();
     void MenuItemSchemasClick();
     void MenuItemCheckForUpdatesClick();
     void MenuItemAboutClick();
@@ -126,7 +140,7 @@ public slots:
     bool ShowSourceAt(int reportLine);
     // Opens the source window at a finding (0-based).
     void OpenSourceAt(int finding);
-    // Moves the report, and the source window when it is open, to a finding.
+    // Moves the report, the map, and the source window when it is open, to a finding.
     void GoToFinding(int finding);
     // The finding at or after a line of the validated file, or the last before it; -1 when
     // there is none.
@@ -157,6 +171,11 @@ private:
     // Scrolls the report to a finding's block and selects it.
     void ShowReportBlock(int finding);
     void SetErrorListShown(bool shown);
+    // Selects the findings of an object clicked on the map in the list, and moves the report
+    // and an open source window to the first.
+    void ShowPickedFindings(const std::vector<int> &findings);
+    // Reads the validated file's objects onto the map, when the map is wanted.
+    void StartMap();
     // Places the source window, before its first showing.
     void PlaceSourceWindow();
 
@@ -164,6 +183,7 @@ private:
     QString FRecentPath;
     const QStringList FCommandLine;
     const QString FSchemasPath;
+    std::string FObjectsProgram;
     bool FShown = false;
     bool FBusy = false;
     bool FCloseRequested = false;
@@ -172,6 +192,7 @@ private:
     TProgressPanel *FProgressPanel;
     QVBoxLayout *FColumn;
     QSplitter *FViews;
+    QSplitter *FSides;
     std::unique_ptr<QTranslator> FQtTranslator;
     ValidationProgress *FRun = nullptr; // the validation in progress, if any
     // The report on screen: the file it is about as it was validated, and its findings.

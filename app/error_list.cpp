@@ -204,6 +204,25 @@ void TErrorList::SelectFinding(int finding, bool quiet)
     SetCurrentRow(index, quiet);
 }
 
+void TErrorList::SelectFindings(const std::vector<int> &findings)
+{
+    if (findings.empty())
+        return;
+    SelectFinding(findings.front(), true);
+    const bool wasQuiet = FQuiet;
+    FQuiet = true;
+    for (std::size_t i = 1; i < findings.size(); ++i) {
+        const QModelIndex index = FModel.IndexOf(findings[i]);
+        if (!index.isValid())
+            continue;
+        if (index.parent().isValid())
+            FView->expand(index.parent());
+        FView->selectionModel()->select(
+            index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    FQuiet = wasQuiet;
+}
+
 void TErrorList::SetCurrentRow(const QModelIndex &index, bool quiet)
 {
     const bool wasQuiet = FQuiet;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -32,6 +33,8 @@ public:
     // Selects the finding's row, showing its group, and clears the filter when it hides it.
     // Tells nothing of it when quiet.
     void SelectFinding(int finding, bool quiet = false);
+    // Selects the rows of several findings, the first of them current, telling nothing of it.
+    void SelectFindings(const std::vector<int> &findings);
     // Moves the selection delta rows on in the order shown; false at either end.
     bool Step(int delta);
     // Applies the filter typed so far at once, without waiting for the typing to pause.

@@ -4,6 +4,9 @@
 #include "app_icons.h"
 #include "error_list.h"
 #include "find_dialog.h"
+#if BRIMWICK_MAP
+#include "map_panel.h"
+#endif
 #include "progress_panel.h"
 #include "vcl_controls.h"
 
@@ -54,7 +57,21 @@ void TBrimwickFrmMain::CreatePanel()
     FViews->addWidget(ErrorList1);
     FViews->setStretchFactor(0, 1);
     FViews->setStretchFactor(1, 1);
-    FColumn->addWidget(FViews, 1);
+    // The map beside the report and the list, shown once a file's objects are read.
+    FSides = new QSplitter(Qt::Horizontal, central);
+    FSides->setObjectName("SideSplitter");
+    FSides->setChildrenCollapsible(false);
+    FSides->addWidget(FViews);
+#if BRIMWICK_MAP
+    MapPanel1 = new TMapPanel(FSides);
+    MapPanel1->hide();
+    FSides->addWidget(MapPanel1);
+    FSides->setStretchFactor(0, 1);
+    FSides->setStretchFactor(1, 1);
+#else
+    MapPanel1 = nullptr;
+#endif
+    FColumn->addWidget(FSides, 1);
     // Progress of a validation: shown only while one runs.
     FProgressPanel = new TProgressPanel(central);
     FColumn->addWidget(FProgressPanel);
@@ -71,6 +88,9 @@ void TBrimwickFrmMain::CreateDialogs()
     SaveDialog2 = new TFileDialog("SaveDialog2", TFileDialog::Kind::Save, this);
     SaveDialog2->SetDefaultExt("csv");
     SaveDialog2->SetFilter("CSV|*.csv|JSON|*.json");
+    SaveDialog3 = new TFileDialog("SaveDialog3", TFileDialog::Kind::Save, this);
+    SaveDialog3->SetDefaultExt("gpkg");
+    SaveDialog3->SetFilter("GeoPackage|*.gpkg|GeoJSON|*.geojson");
     FindDialog1 = new TFindDialog("FindDialog1", this);
 }
 
@@ -101,6 +121,7 @@ void TBrimwickFrmMain::CreateMenus()
     addItem(file, MenuItemOpenFile, "MenuItemOpenFile", "Wczytaj plik XML...");
     addItem(file, MenuItemSaveReport, "MenuItemSaveReport", "Zapisz raport...");
     addItem(file, MenuItemSaveErrorList, "MenuItemSaveErrorList", "Zapisz listę błędów…");
+    addItem(file, MenuItemSaveObjects, "MenuItemSaveObjects", "Zapisz obiekty z błędami…");
     addSeparator(file, N1, "N1");
     addItem(file, MenuItemClose, "MenuItemClose", "Zamknij");
     QMenu *edit = addMenu(MenuItemEdit, "MenuItemEdit", "Edycja");
@@ -118,6 +139,11 @@ void TBrimwickFrmMain::CreateMenus()
         QKeySequence(Qt::CTRL | Qt::Key_G));
     addItem(edit, MenuItemGoToLine, "MenuItemGoToLine", "Przejdź do wiersza…",
         QKeySequence(Qt::CTRL | Qt::Key_L));
+    QMenu *view = addMenu(MenuItemView, "MenuItemView", "Widok");
+    addItem(view, MenuItemMap, "MenuItemMap", "Mapa", QKeySequence(Qt::CTRL | Qt::Key_M));
+    MenuItemMap->setCheckable(true);
+    MenuItemMap->setChecked(MapPanel1 != nullptr);
+    MenuItemMap->setEnabled(MapPanel1 != nullptr);
     QMenu *tools = addMenu(MenuItemTools, "MenuItemTools", "Narzędzia");
     addItem(tools, MenuItemSchemas, "MenuItemSchemas", "Schematy XSD...");
     QMenu *help = addMenu(MenuItemHelp, "MenuItemHelp", "Pomoc");
@@ -141,6 +167,8 @@ void TBrimwickFrmMain::CreateConnections()
     connect(FindDialog1, &TFindDialog::Find, this, &TBrimwickFrmMain::FindDialog1Find);
     connect(MenuItemSaveErrorList, &QAction::triggered, this,
         &TBrimwickFrmMain::MenuItemSaveErrorListClick);
+    connect(MenuItemSaveObjects, &QAction::triggered, this,
+        &TBrimwickFrmMain::MenuItemSaveObjectsClick);
     connect(
         MenuItemNextError, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemNextErrorClick);
     connect(MenuItemPreviousError, &QAction::triggered, this,
@@ -151,6 +179,13 @@ void TBrimwickFrmMain::CreateConnections()
     connect(ErrorList1, &TErrorList::FindingSelected, this, &TBrimwickFrmMain::GoToFinding);
     connect(ErrorList1, &TErrorList::FindingActivated, this, &TBrimwickFrmMain::OpenSourceAt);
     connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
+    connect(MenuItemMap, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemMapClick);
+#if BRIMWICK_MAP
+    connect(MapPanel1, &TMapPanel::FindingsPicked, this, &TBrimwickFrmMain::ShowPickedFindings);
+    // A file without objects to draw leaves the room to the report.
+    connect(MapPanel1, &TMapPanel::Loaded, this,
+        [this] { MapPanel1->setVisible(!MapPanel1->Empty()); });
+#endif
     connect(MenuItemCheckForUpdates, &QAction::triggered, this,
         &TBrimwickFrmMain::MenuItemCheckForUpdatesClick);
     connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);

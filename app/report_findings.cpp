@@ -74,3 +74,16 @@ int FindingAtReportLine(const TReportFindings &findings, int reportLine)
     const auto found = std::prev(it);
     return reportLine <= found->last ? static_cast<int>(found - lines.begin()) : -1;
 }
+
+FileFindings ObjectFindingsOf(const TReportFindings &findings, const std::string &path)
+{
+    FileFindings file {path, {}};
+    for (std::size_t i = 0; i < findings.Count(); ++i) {
+        const ValidationIssue &issue = findings.issues[i];
+        if (issue.line <= 0 || findings.InOtherFile(i))
+            continue;
+        file.findings.push_back(
+            {issue.line, issue.column, issue.kind, issue.reason, issue.feature});
+    }
+    return file;
+}

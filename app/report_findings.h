@@ -2,6 +2,7 @@
 // that hold each one's block.
 #pragma once
 
+#include "object_request.h"
 #include "report.h"
 #include "validator.h"
 
@@ -36,6 +37,10 @@ struct TReportFindings
 // reads plain text; spans come in ascending order.
 std::vector<TReportLines> ReportViewLines(
     const std::string &report, const std::vector<FindingSpan> &spans);
+
+// The findings that lie in the validated file itself, as the layer of faulty objects wants
+// them; path names the file to read the objects from.
+FileFindings ObjectFindingsOf(const TReportFindings &findings, const std::string &path);
 
 // Index of the finding whose block holds the report line, or -1.
 int FindingAtReportLine(const TReportFindings &findings, int reportLine);

@@ -326,7 +326,7 @@ int RunCheckCommand(int argc, char **argv)
     settings.languageName = LanguageName;
     settings.progress = ::isatty(STDERR_FILENO) == 1;
     settings.input = &std::cin;
-    settings.objectsProgram = FindObjectsProgram(filepath::ProgramDir());
+    settings.objectsProgram = FindObjectsProgram();
     settings.allowNetwork = !ReadSettingBool("Network", "Offline", false);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {

@@ -29,8 +29,8 @@ std::string CutText(std::string text, std::size_t limit)
     return text + mark;
 }
 
-// The CRS named first in the file's head (on the collection's envelope, usually), for
-// geometries that name none of their own.
+} // namespace
+
 std::string FirstSrsName(int fd)
 {
     std::string head;
@@ -42,6 +42,8 @@ std::string FirstSrsName(int fd)
         return {};
     return match[2].matched ? match[2].str() : match[3].str();
 }
+
+namespace {
 
 std::string Why(SplitRefusal refusal)
 {

@@ -35,3 +35,7 @@ struct FileObjects
 inline constexpr std::uint64_t ObjectBytesLimit = 256u << 20;
 
 FileObjects FindFaultyObjects(const FileFindings &file);
+
+// The CRS named first in the head of the file open as fd (on the collection's envelope,
+// usually), for geometries that name none of their own; empty when none is.
+std::string FirstSrsName(int fd);

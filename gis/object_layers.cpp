@@ -1,6 +1,8 @@
 // Writes the faulty objects to a GeoPackage or a GeoJSON file, chosen by the file's extension.
 #include "object_layers.h"
 
+#include "crs_cache.h"
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -28,7 +30,6 @@ struct DatasetCloser
     void operator()(GDALDataset *dataset) const { GDALClose(dataset); }
 };
 using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
-using SrsPtr = std::shared_ptr<OGRSpatialReference>;
 
 std::string Lower(std::string text)
 {
@@ -42,40 +43,6 @@ std::string LocalName(const std::string &qualified)
     const std::size_t colon = qualified.find(':');
     return colon == std::string::npos ? qualified : qualified.substr(colon + 1);
 }
-
-// The CRS that srsName names, with its axes in map programs' order; null when none is named or
-// it is unknown. Looked up once per name.
-class CrsCache
-{
-public:
-    SrsPtr Find(const std::string &srsName)
-    {
-        if (srsName.empty())
-            return nullptr;
-        auto [at, added] = FKnown.try_emplace(srsName);
-        if (added) {
-            auto srs = std::make_shared<OGRSpatialReference>();
-            if (srs->SetFromUserInput(srsName.c_str()) == OGRERR_NONE) {
-                // Coordinates in the file are in the order the CRS defines: northing first
-                // for the Polish grids, latitude first for geographic EPSG CRSs.
-                FSwapped[srsName]
-                    = srs->EPSGTreatsAsNorthingEasting() != 0 || srs->EPSGTreatsAsLatLong() != 0;
-                srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-                at->second = std::move(srs);
-            }
-        }
-        return at->second;
-    }
-    bool Swapped(const std::string &srsName) const
-    {
-        const auto at = FSwapped.find(srsName);
-        return at != FSwapped.end() && at->second;
-    }
-
-private:
-    std::map<std::string, SrsPtr> FKnown;
-    std::map<std::string, bool> FSwapped;
-};
 
 // A name for the CRS to tell layers apart: its authority code, or its name.
 std::string CrsLabel(const OGRSpatialReference *srs)

@@ -6,6 +6,10 @@
 #include "find_dialog.h"
 #include "lang.h"
 #include "language_step.h"
+#if BRIMWICK_MAP
+#include "map_panel.h"
+#include "map_view.h"
+#endif
 #include "modal_watch.h"
 #include "qt_translations.h"
 #include "shfolders.h"
@@ -567,6 +571,80 @@ private slots:
         w->XmlOpen(Samples + "egib-2021-valid.gml");
         QVERIFY(!w->ErrorList1->isVisible());
         QVERIFY(!w->MenuItemSaveErrorList->isEnabled());
+    }
+
+#if BRIMWICK_MAP
+    // The map shows the file's objects beside the report: a finding selected in the list
+    // brings its object to the middle, and a click on an object selects its findings.
+    void mapFollowsTheListAndTheListTheMap()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        TMapPanel *map = w->MapPanel1;
+        QTRY_VERIFY_WITH_TIMEOUT(!map->Loading(), 20000);
+        QVERIFY(map->isVisible());
+        TMapView *view = map->View();
+        QCOMPARE(view->Objects().objects.size(), size_t(2));
+        QVERIFY2(map->StatusText().contains("EPSG:2178"), qPrintable(map->StatusText()));
+        // Both findings lie in the second point; the first has none.
+        const int faulty = map->ObjectOf(1);
+        QVERIFY(faulty >= 0);
+        QCOMPARE(map->ObjectOf(0), faulty);
+        const int other = 1 - faulty;
+        QVERIFY(view->Faulty(faulty) && !view->Faulty(other));
+        QCOMPARE(map->FindingsOf(faulty), (std::vector<int> {0, 1}));
+
+        w->ErrorList1->SelectFinding(1);
+        QCOMPARE(view->Selected(), faulty);
+        const MapBox &box = view->Objects().objects[std::size_t(faulty)].box;
+        const QPointF middle = view->ToWidget({box.minX, box.minY});
+        QVERIFY(std::abs(middle.x() - view->width() / 2.0) <= 1);
+        QVERIFY(map->InfoText().contains("PL.PZGIK.1465.PG2"));
+
+        // The two points lie a centimetre apart: closer, till they stand apart.
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(view, Qt::Key_Plus);
+        const auto click = [&](int object) {
+            const MapBox &at = view->Objects().objects[std::size_t(object)].box;
+            QTest::mouseClick(
+                view, Qt::LeftButton, {}, view->ToWidget({at.minX, at.minY}).toPoint());
+        };
+        click(other);
+        QCOMPARE(view->Selected(), other);
+        QVERIFY2(map->InfoText().contains("PL.PZGIK.1465.PG1"), qPrintable(map->InfoText()));
+        QCOMPARE(w->ErrorList1->CurrentFinding(), 1);
+        click(faulty);
+        QCOMPARE(view->Selected(), faulty);
+        QCOMPARE(w->ErrorList1->CurrentFinding(), 0);
+        QCOMPARE(w->ErrorList1->View()->selectionModel()->selectedRows().size(), 2);
+        QCOMPARE(w->Memo1->textCursor().block().text(), QString("1."));
+
+        // The map can be put away, and a file with nothing to draw has none.
+        w->MenuItemMap->trigger();
+        QVERIFY(!map->isVisible());
+        w->MenuItemMap->trigger();
+        QVERIFY(map->isVisible());
+        w->XmlOpen(Samples + "not-well-formed.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(!map->Loading(), 20000);
+        QVERIFY(!map->isVisible());
+    }
+#endif
+
+    // Without the GIS package's program, saving the faulty objects names the package to
+    // install and makes no file.
+    void savingObjectsWithoutTheProgramNamesThePackage()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        QTemporaryDir out;
+        const QString layer = out.filePath("obiekty.geojson");
+        {
+            w->SetObjectsProgram({});
+            TBoxRecorder boxes;
+            w->MenuItemSaveObjectsClick();
+            QCOMPARE(boxes.Shown().size(), size_t(1));
+            QVERIFY2(
+                boxes.Shown()[0].text.contains("brimwick-gis"), qPrintable(boxes.Shown()[0].text));
+            QVERIFY(!QFileInfo::exists(layer));
+        }
     }
 
     // The source view: text selected and copied, a search that goes round the end and says

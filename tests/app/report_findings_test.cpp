@@ -83,3 +83,34 @@ TEST(ReportFindings, ReportLineFindsTheBlockThatHoldsIt)
 }
 
 } // namespace
+
+// The layer of faulty objects takes the findings that lie in the validated file: not those of
+// a schema it names, nor those without a line.
+TEST(ReportFindings, ObjectFindingsAreThoseInTheFileItself)
+{
+    TReportFindings findings;
+    findings.document = "file:///dane/mapa.gml";
+    const auto add = [&](std::int64_t line, const std::string &systemId, const std::string &id) {
+        ValidationIssue issue;
+        issue.line = line;
+        issue.column = 3;
+        issue.systemId = systemId;
+        issue.feature = id;
+        issue.kind = "XMLValid.NotEnumValue";
+        issue.reason = "powód " + id;
+        findings.issues.push_back(issue);
+    };
+    add(12, findings.document, "A");
+    add(4, "file:///schematy/EGIB.xsd", "schema");
+    add(0, findings.document, "no-line");
+    add(30, "", "B");
+    const FileFindings file = ObjectFindingsOf(findings, "/dane/mapa.gml");
+    EXPECT_EQ(file.path, "/dane/mapa.gml");
+    ASSERT_EQ(file.findings.size(), 2u);
+    EXPECT_EQ(file.findings[0].feature, "A");
+    EXPECT_EQ(file.findings[0].line, 12);
+    EXPECT_EQ(file.findings[0].column, 3);
+    EXPECT_EQ(file.findings[0].kind, "XMLValid.NotEnumValue");
+    EXPECT_EQ(file.findings[0].reason, "powód A");
+    EXPECT_EQ(file.findings[1].feature, "B");
+}

@@ -2,6 +2,7 @@
 // collections whose faulty objects the layer must hold exactly, and brimwick-check's option.
 #include "check_command.h"
 #include "faulty_objects.h"
+#include "map_reader.h"
 #include "object_layers.h"
 #include "test_helpers.h"
 
@@ -19,7 +20,10 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 using testing_helpers::TempDir;
 
@@ -162,36 +166,38 @@ struct GeometryCase
     std::string layerType; // geometry type the GeoPackage layer declares
     std::string wkt; // what the layer holds, easting first
     std::string epsg;
+    std::string mapParts; // the parts a map draws: Point, Line, Ring
 };
 
 const GeometryCase GeometryCases[] = {
     {"point_urn",
         R"(<gml:Point gml:id="g1" srsName="urn:ogc:def:crs:EPSG::2178"><gml:pos>5787654.12 7501234.51</gml:pos></gml:Point>)",
-        "Point", "POINT (7501234.51 5787654.12)", "2178"},
+        "Point", "POINT (7501234.51 5787654.12)", "2178", "P"},
     {"line_short_form",
         R"(<gml:LineString gml:id="g1" srsName="EPSG:2180"><gml:posList>500000 600000 500010 600020</gml:posList></gml:LineString>)",
-        "Line String", "LINESTRING (600000 500000,600020 500010)", "2180"},
+        "Line String", "LINESTRING (600000 500000,600020 500010)", "2180", "L"},
     {"polygon_with_hole_http_form",
         R"(<gml:Polygon gml:id="g1" srsName="http://www.opengis.net/def/crs/EPSG/0/2177"><gml:exterior><gml:LinearRing><gml:posList>0 0 0 10 10 10 10 0 0 0</gml:posList></gml:LinearRing></gml:exterior><gml:interior><gml:LinearRing><gml:posList>2 2 2 3 3 3 2 2</gml:posList></gml:LinearRing></gml:interior></gml:Polygon>)",
-        "Polygon", "POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))", "2177"},
+        "Polygon", "POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))", "2177", "RR"},
     {"curve_with_arc",
         R"(<gml:Curve gml:id="g1" srsName="urn:ogc:def:crs:EPSG::2176"><gml:segments><gml:LineStringSegment><gml:posList>0 0 0 10</gml:posList></gml:LineStringSegment><gml:Arc><gml:posList>0 10 5 15 10 10</gml:posList></gml:Arc></gml:segments></gml:Curve>)",
-        "Compound Curve", "COMPOUNDCURVE ((0 0,10 0),CIRCULARSTRING (10 0,15 5,10 10))", "2176"},
+        "Compound Curve", "COMPOUNDCURVE ((0 0,10 0),CIRCULARSTRING (10 0,15 5,10 10))", "2176",
+        "L"},
     {"surface_patch",
         R"(<gml:Surface gml:id="g1" srsName="urn:ogc:def:crs:EPSG::2179"><gml:patches><gml:PolygonPatch><gml:exterior><gml:LinearRing><gml:posList>0 0 0 4 4 4 0 0</gml:posList></gml:LinearRing></gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface>)",
-        "Polygon", "POLYGON ((0 0,4 0,4 4,0 0))", "2179"},
+        "Polygon", "POLYGON ((0 0,4 0,4 4,0 0))", "2179", "R"},
     {"multi_surface_named_on_members",
         R"(<gml:MultiSurface gml:id="g1"><gml:surfaceMember><gml:Polygon gml:id="g2" srsName="urn:ogc:def:crs:EPSG::2180"><gml:exterior><gml:LinearRing><gml:posList>0 0 0 1 1 1 0 0</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember><gml:surfaceMember><gml:Polygon gml:id="g3"><gml:exterior><gml:LinearRing><gml:posList>5 5 5 6 6 6 5 5</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember></gml:MultiSurface>)",
-        "Multi Polygon", "MULTIPOLYGON (((0 0,1 0,1 1,0 0)),((5 5,6 5,6 6,5 5)))", "2180"},
+        "Multi Polygon", "MULTIPOLYGON (((0 0,1 0,1 1,0 0)),((5 5,6 5,6 6,5 5)))", "2180", "RR"},
     {"multi_point",
         R"(<gml:MultiPoint gml:id="g1" srsName="EPSG:2178"><gml:pointMember><gml:Point gml:id="g2"><gml:pos>1 2</gml:pos></gml:Point></gml:pointMember><gml:pointMember><gml:Point gml:id="g3"><gml:pos>3 4</gml:pos></gml:Point></gml:pointMember></gml:MultiPoint>)",
-        "Multi Point", "MULTIPOINT (2 1,4 3)", "2178"},
+        "Multi Point", "MULTIPOINT (2 1,4 3)", "2178", "PP"},
     {"multi_curve",
         R"(<gml:MultiCurve gml:id="g1" srsName="EPSG:2178"><gml:curveMember><gml:LineString gml:id="g2"><gml:posList>1 2 3 4</gml:posList></gml:LineString></gml:curveMember></gml:MultiCurve>)",
-        "Multi Line String", "MULTILINESTRING ((2 1,4 3))", "2178"},
+        "Multi Line String", "MULTILINESTRING ((2 1,4 3))", "2178", "L"},
     {"pos_list_3d",
         R"(<gml:LineString gml:id="g1" srsName="urn:ogc:def:crs:EPSG::2178" srsDimension="3"><gml:posList srsDimension="3">1 2 100.5 3 4 101.5</gml:posList></gml:LineString>)",
-        "3D Line String", "LINESTRING Z (2 1 100.5,4 3 101.5)", "2178"},
+        "3D Line String", "LINESTRING Z (2 1 100.5,4 3 101.5)", "2178", "L"},
 };
 
 void PrintTo(const GeometryCase &c, std::ostream *out)
@@ -236,6 +242,73 @@ TEST_P(GeometryKinds, LayerHoldsTheObjectWhereTheMapExpectsIt)
                 GDALDataset::Open((dir / out).c_str(), GDAL_OF_VECTOR));
             EXPECT_EQ(OGRGeometryTypeToName(dataset->GetLayer(0)->GetGeomType()), c.layerType);
         }
+    }
+}
+
+// Every object of a file as the map reads it, with the file's CRS and why it found none.
+struct ReadMapResult
+{
+    MapObjects objects;
+    MapCrs crs;
+    std::string problem;
+};
+
+ReadMapResult ReadMap(const std::string &path)
+{
+    MapReader reader(path, 2);
+    ReadMapResult result;
+    while (!reader.Finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        result.objects.Append(reader.Take());
+    }
+    result.objects.Append(reader.Take());
+    result.crs = reader.Crs();
+    result.problem = reader.Problem();
+    return result;
+}
+
+// The map holds each object once, with its parts and its box easting first, as the layer
+// holds it, whether the members stand alone or in one container.
+TEST_P(GeometryKinds, MapDrawsTheObjectWhereTheLayerPutsIt)
+{
+    const GeometryCase &c = GetParam();
+    // The box of the layer's coordinates, Z left out.
+    MapBox expected;
+    {
+        const int dimensions = c.wkt.find(" Z ") != std::string::npos ? 3 : 2;
+        static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+        std::vector<double> values;
+        for (auto it = std::sregex_iterator(c.wkt.begin(), c.wkt.end(), number);
+             it != std::sregex_iterator(); ++it)
+            values.push_back(std::stod(it->str()));
+        for (std::size_t i = 0; i + 1 < values.size(); i += dimensions)
+            expected.Add(values[i], values[i + 1]);
+    }
+    for (const bool container : {false, true}) {
+        SCOPED_TRACE(container ? "in a container" : "members alone");
+        TempDir dir;
+        std::vector<TestFeature> features {
+            {"EGB_Obiekt", "F1", c.gml}, {"EGB_Obiekt", "F2", c.gml}};
+        const ReadMapResult map = ReadMap(dir.Write("a.gml", Collection(features, container)));
+        EXPECT_EQ(map.problem, "");
+        EXPECT_EQ(map.crs.label, "EPSG:" + c.epsg);
+        EXPECT_TRUE(map.crs.swapped);
+        EXPECT_FALSE(map.crs.geographic);
+        ASSERT_EQ(map.objects.objects.size(), 2u);
+        std::set<std::string> ids;
+        for (const MapObjects::Object &object : map.objects.objects) {
+            ids.insert(object.gmlId);
+            EXPECT_EQ(object.featureType, "egb:EGB_Obiekt");
+            std::string parts;
+            for (std::uint32_t i = 0; i < object.partCount; ++i)
+                parts += "PLR"[static_cast<int>(map.objects.parts[object.firstPart + i].kind)];
+            EXPECT_EQ(parts, c.mapParts);
+            EXPECT_NEAR(object.box.minX, expected.minX, 0.01);
+            EXPECT_NEAR(object.box.minY, expected.minY, 0.01);
+            EXPECT_NEAR(object.box.maxX, expected.maxX, 0.01);
+            EXPECT_NEAR(object.box.maxY, expected.maxY, 0.01);
+        }
+        EXPECT_EQ(ids, (std::set<std::string> {"F1", "F2"}));
     }
 }
 
@@ -369,6 +442,28 @@ TEST(ObjectLayer, FileThatIsNoCollectionGivesNoObjects)
 }
 
 // brimwick-check with --objects-out, through brimwick-objects as the installed program runs it.
+// A file that is no collection shows nothing, and says why; a geographic CRS gives degrees.
+TEST(MapReader, NoCollectionSaysWhyAndDegreesAreKnown)
+{
+    TempDir dir;
+    const ReadMapResult none = ReadMap(dir.Write("a.xml", "<?xml version=\"1.0\"?><a><b/></a>\n"));
+    EXPECT_TRUE(none.objects.objects.empty());
+    EXPECT_NE(none.problem, "");
+    const ReadMapResult missing = ReadMap(dir / "missing.gml");
+    EXPECT_TRUE(missing.objects.objects.empty());
+    EXPECT_NE(missing.problem, "");
+
+    std::vector<TestFeature> features {{"EGB_Obiekt", "F1",
+        R"(<gml:Point gml:id="g1" srsName="urn:ogc:def:crs:EPSG::4326"><gml:pos>52.2 21.0</gml:pos></gml:Point>)"}};
+    const ReadMapResult degrees = ReadMap(dir.Write("b.gml", Collection(features)));
+    ASSERT_EQ(degrees.objects.objects.size(), 1u);
+    EXPECT_TRUE(degrees.crs.geographic);
+    EXPECT_TRUE(degrees.crs.swapped);
+    // Longitude first on the map.
+    EXPECT_DOUBLE_EQ(degrees.objects.xy[0], 21.0);
+    EXPECT_DOUBLE_EQ(degrees.objects.xy[1], 52.2);
+}
+
 struct ObjectsRun
 {
     int status;

@@ -1,0 +1,73 @@
+// The map view of the window: the validated file's objects, read off the window's thread while
+// the user works with the report, drawn with the faulty ones in red; what lies under the
+// pointer, and what the object clicked is and holds.
+#pragma once
+
+#include "map_objects.h"
+#include "report_findings.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MapReader;
+class QLabel;
+class TMapView;
+
+class TMapPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMapPanel(QWidget *parent);
+    ~TMapPanel() override;
+
+    // Reads the file's objects and draws them; those that the findings name by their gml:id
+    // are the faulty ones.
+    void Load(const QString &path, std::shared_ptr<const TReportFindings> findings);
+    // Stops a reading and empties the map.
+    void Clear();
+    bool Loading() const { return FReader != nullptr; }
+    // The file holds no objects that the map can show (known once the reading is over).
+    bool Empty() const;
+
+    // Selects the object of a finding and brings it into view; false when it is not on the map.
+    bool ShowFinding(int finding);
+    // The object that holds a finding, -1 when none on the map does.
+    int ObjectOf(int finding) const;
+    // The findings of an object, in the report's order.
+    std::vector<int> FindingsOf(int object) const;
+
+    TMapView *View() const { return FView; }
+    QString StatusText() const;
+    QString InfoText() const;
+
+signals:
+    // The user clicked an object that holds findings: these, in the report's order.
+    void FindingsPicked(const std::vector<int> &findings);
+    // The reading is over.
+    void Loaded();
+
+private:
+    void Poll();
+    void ShowObject(int object);
+    void ShowPointer(QPointF mapPoint);
+
+    std::unique_ptr<MapReader> FReader;
+    std::shared_ptr<const TReportFindings> FFindings;
+    std::unordered_map<std::string, std::vector<int>> FFindingsOfId;
+    std::unordered_map<std::string, int> FObjectOfId;
+    MapCrs FCrs;
+    std::size_t FFaultyCount = 0;
+    TMapView *FView;
+    QLabel *FStatus;
+    QLabel *FInfo;
+    QLabel *FPointer;
+    QTimer FPoll;
+    QElapsedTimer FClock;
+};
