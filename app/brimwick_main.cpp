@@ -53,11 +53,12 @@
 #include <limits>
 #include <sstream>
 
-TBrimwickFrmMain::TBrimwickFrmMain(
-    const QStringList &arguments, const QString &schemasPath, QWidget *parent)
+TBrimwickFrmMain::TBrimwickFrmMain(const QStringList &arguments, const QString &schemasPath,
+    const ValidationTuning &tuning, QWidget *parent)
     : QMainWindow(parent)
     , FCommandLine(arguments)
     , FSchemasPath(schemasPath)
+    , FTuning(tuning)
     , FObjectsProgram(FindObjectsProgram())
 {
     setObjectName("BrimwickFrmMain");
@@ -145,6 +146,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     ValidationPlan plan
         = PlanValidation(Path.toStdString(), FSchemasPath.toStdString(), LanguageName);
     plan.allowNetwork = !ReadSettingBool("Network", "Offline", false);
+    plan.tuning = FTuning;
     if (plan.warnMissingSchemas)
         MessageDlg(
             this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);

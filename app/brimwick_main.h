@@ -50,9 +50,9 @@ public:
     // Creates the window and its components (FormCreate). The arguments are the command
     // line's after the program name: the first names a file to validate when the window is
     // first shown. The schemas folder holds the preinstalled schema sets and ends in a
-    // separator.
-    TBrimwickFrmMain(
-        const QStringList &arguments, const QString &schemasPath, QWidget *parent = nullptr);
+    // separator. The tuning is handed to every validation.
+    TBrimwickFrmMain(const QStringList &arguments, const QString &schemasPath,
+        const ValidationTuning &tuning = {}, QWidget *parent = nullptr);
     // FormDestroy.
     ~TBrimwickFrmMain() override;
 
@@ -183,6 +183,7 @@ private:
     QString FRecentPath;
     const QStringList FCommandLine;
     const QString FSchemasPath;
+    const ValidationTuning FTuning;
     std::string FObjectsProgram;
     bool FShown = false;
     bool FBusy = false;

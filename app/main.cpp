@@ -8,6 +8,8 @@
 #include "validation_run.h"
 #include "vcl_controls.h"
 
+#include <cstdlib>
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
@@ -16,7 +18,9 @@ int main(int argc, char **argv)
     XercesSession parser;
     ApplyAppStyle(app, AppStyleName);
     TBrimwickFrmMain BrimwickFrmMain(QCoreApplication::arguments().mid(1),
-        QString::fromStdString(SchemasPathFor(CommonDocumentsFolder())));
+        QString::fromStdString(SchemasPathFor(CommonDocumentsFolder())),
+        ValidationTuningFrom(
+            std::getenv("BRIMWICK_PART_BYTES"), std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT")));
     BrimwickFrmMain.show();
     return app.exec();
 }

@@ -83,6 +83,7 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         }
         plan.threads = threads;
         plan.allowNetwork = settings.allowNetwork;
+        plan.tuning = settings.tuning;
         plan.composeReport = false;
         slot.warnMissingSchemas = plan.warnMissingSchemas;
         slot.stagingPath = plan.stagingPath;

@@ -3,6 +3,7 @@
 #include "check_targets.h"
 #include "object_request.h"
 #include "result_writer.h"
+#include "validation_run.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct BatchSettings
     bool schemasWarned = false;
     bool allowNetwork = true; // fetch schemas that have no installed copy
     int inputFd = 0; // standard input, read for the file named "-"
+    ValidationTuning tuning; // part size and parser memory for every validation
 };
 
 struct BatchOutcome

@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <getopt.h>
@@ -183,6 +184,7 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
     batch.progress = settings.progress;
     batch.allowNetwork = settings.allowNetwork;
     batch.inputFd = settings.inputFd;
+    batch.tuning = settings.tuning;
     bool listFromInput = false;
     std::optional<Shard> shard;
     bool listed = false;
@@ -328,6 +330,8 @@ int RunCheckCommand(int argc, char **argv)
     settings.input = &std::cin;
     settings.objectsProgram = FindObjectsProgram();
     settings.allowNetwork = !ReadSettingBool("Network", "Offline", false);
+    settings.tuning = ValidationTuningFrom(
+        std::getenv("BRIMWICK_PART_BYTES"), std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT"));
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return CheckFiles(args, settings, std::cout, std::cerr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "validation_run.h"
+
 #include <algorithm>
 #include <iosfwd>
 #include <string>
@@ -22,6 +24,8 @@ struct CheckSettings
     std::string objectsProgram;
     // Fetch schemas that have no installed copy; --no-network turns it off for a run.
     bool allowNetwork = true;
+    // Part size and parser memory for every validation, from the environment.
+    ValidationTuning tuning;
 };
 
 // Validates the named files and folders and prints their reports; arguments as on the command

@@ -8,7 +8,6 @@
 #include "file_descriptor.h"
 #include "grammar_cache.h"
 #include "issue_collector.h"
-#include "parser_memory.h"
 #include "part_identifiers.h"
 #include "part_input.h"
 #include "part_merge.h"
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <limits>
@@ -41,10 +39,6 @@ std::uint64_t PartSize(const ValidationOptions &options, std::uint64_t fileSize)
 {
     if (options.partBytes > 0)
         return options.partBytes;
-    if (const char *forced = std::getenv("BRIMWICK_PART_BYTES")) {
-        if (const auto size = ParseMemorySize(forced))
-            return *size;
-    }
     // Several parts per thread even out parts that validate slower than others, and parts of a
     // few megabytes (a tenth of a second or so each) leave no thread long alone at the end.
     constexpr std::uint64_t Smallest = 1u << 20;

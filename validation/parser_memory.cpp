@@ -88,17 +88,16 @@ std::optional<std::size_t> ParseMemorySize(const std::string &text)
 
 std::size_t DefaultParserMemoryLimit()
 {
-    if (const char *set = std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT")) {
-        if (const auto size = ParseMemorySize(set))
-            return *size;
-    }
-    constexpr std::size_t TwoGigabytes = std::size_t(2) << 30;
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return TwoGigabytes;
-    return std::min(
-        TwoGigabytes, static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize));
+    static const std::size_t limit = [] {
+        constexpr std::size_t TwoGigabytes = std::size_t(2) << 30;
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return TwoGigabytes;
+        return std::min(
+            TwoGigabytes, static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize));
+    }();
+    return limit;
 }
 
 std::string MemorySizeText(std::size_t bytes)

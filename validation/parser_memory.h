@@ -31,9 +31,8 @@ private:
     bool FRefused = false;
 };
 
-// Limit of the parser's memory in a validation: the value of the environment variable
-// BRIMWICK_PARSER_MEMORY_LIMIT when it holds a size, otherwise the smaller of 2 GB and half of
-// the physical memory.
+// Limit of the parser's memory in a validation whose options set none: the smaller of 2 GB and
+// half of the physical memory.
 std::size_t DefaultParserMemoryLimit();
 
 // A size in bytes written as a whole number with an optional K, M or G (powers of 1024);

@@ -3,6 +3,7 @@
 
 #include "file_path.h"
 #include "lang.h"
+#include "parser_memory.h"
 #include "report.h"
 #include "schema_catalog.h"
 #include "schema_set.h"
@@ -20,6 +21,16 @@ const char *const MissingSchemasWarning
 std::string SchemasPathFor(const std::string &commonDocumentsFolder)
 {
     return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
+}
+
+ValidationTuning ValidationTuningFrom(const char *partBytes, const char *parserMemoryLimit)
+{
+    ValidationTuning tuning;
+    if (partBytes)
+        tuning.partBytes = ParseMemorySize(partBytes).value_or(0);
+    if (parserMemoryLimit)
+        tuning.parserMemoryLimit = ParseMemorySize(parserMemoryLimit).value_or(0);
+    return tuning;
 }
 
 std::string FindingFilePath(const std::string &systemId)
@@ -82,6 +93,8 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     options.schemasPath = plan.schemasPath;
     options.threads = plan.threads;
     options.allowNetwork = plan.allowNetwork;
+    options.partBytes = plan.tuning.partBytes;
+    options.parserMemoryLimit = plan.tuning.parserMemoryLimit;
     if (progress) {
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;

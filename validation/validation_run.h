@@ -10,9 +10,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Settings of the validation's own machinery that a front end takes from its environment once,
+// at start, and hands to every validation; 0 leaves the choice to the validation.
+struct ValidationTuning
+{
+    // Size of the parts a large document is validated in, in bytes (BRIMWICK_PART_BYTES).
+    std::uint64_t partBytes = 0;
+    // Bytes the parser may take for one validation (BRIMWICK_PARSER_MEMORY_LIMIT).
+    std::size_t parserMemoryLimit = 0;
+};
+
+// The tuning given by the texts of the environment's variables, null where one is not set: each
+// a size in bytes or a number with K, M or G (powers of 1024). A text that is no size is ignored.
+ValidationTuning ValidationTuningFrom(const char *partBytes, const char *parserMemoryLimit);
 
 // Where and how one file is to be validated, decided before the validation starts.
 struct ValidationPlan
@@ -40,6 +55,7 @@ struct ValidationPlan
     // Compose the report's text and where each finding stands in it; the terminal writes the
     // report from the result instead (ReportHead, WriteFindings, ReportTail), never holding it.
     bool composeReport = true;
+    ValidationTuning tuning;
 };
 
 // Followed by the thread that shows a validation while another runs it.

@@ -260,7 +260,6 @@ TEST(CheckCommandTest, ControlCharactersInNamesCannotForgeLines)
 
 TEST(CheckCommandTest, SchemaNeedingTooMuchMemoryFailsOnlyItsOwnFile)
 {
-    testing_helpers::ScopedEnv limit("BRIMWICK_PARSER_MEMORY_LIMIT", "64M");
     TempDir dir;
     dir.Write("big/big.xsd",
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"r\">"
@@ -271,7 +270,8 @@ TEST(CheckCommandTest, SchemaNeedingTooMuchMemoryFailsOnlyItsOwnFile)
         "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xsi:noNamespaceSchemaLocation=\"big.xsd\"><a/></r>");
     const std::string valid = CopySample(dir, "egib-2021-valid.gml", "a.gml");
-    const CheckRun run = Check({"--jobs", "2", big, valid, big});
+    const CheckRun run
+        = Check({"--jobs", "2", big, valid, big}, {}, ValidationTuningFrom(nullptr, "64M"));
     EXPECT_EQ(run.status, 1);
     const std::string finding = "Przyczyna błędu: the content model of the schema '" + dir.Path()
         + "/big/big.xsd' needs more memory than allowed (64 MB)";

@@ -29,11 +29,14 @@ struct CheckRun
     std::string err;
 };
 
-// Runs brimwick-check with the arguments and the given standard input; the date line of the
-// reports, which differs from run to run, is masked.
-inline CheckRun Check(std::vector<std::string> args, const std::string &input = {})
+// Runs brimwick-check with the arguments, the given standard input and the tuning its start
+// would read from the environment; the date line of the reports, which differs from run to
+// run, is masked.
+inline CheckRun Check(std::vector<std::string> args, const std::string &input = {},
+    const ValidationTuning &tuning = {})
 {
     CheckSettings settings;
+    settings.tuning = tuning;
     settings.schemasPath = BRIMWICK_TEST_SCHEMAS;
     settings.languageName = "Polski";
     std::istringstream in(input);

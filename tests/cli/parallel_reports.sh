@@ -31,6 +31,13 @@ sed 's/encoding="UTF-8"/encoding="UTF-16"/' "$work/data/generated-2.gml" \
 cp "$samples"/*.gml "$samples"/*.xml "$work/data/"
 
 failed=0
+# The part size set in the environment reaches the validation: a 1 MB file is split only so.
+"$check" --verbose --jobs 3 "$work/data/generated-1.gml" > /dev/null 2> "$work/verbose" || true
+if ! grep -q ': validated in parts$' "$work/verbose"; then
+    echo "FAIL BRIMWICK_PART_BYTES not followed:" >&2
+    cat "$work/verbose" >&2
+    failed=1
+fi
 for file in "$work"/data/*; do
     one=0 many=0
     "$check" --jobs 1 "$file" > "$work/one" || one=$?
