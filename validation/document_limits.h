@@ -1,9 +1,9 @@
 // Watches how deep a document's elements nest and how much text its entities expand to.
 #pragma once
 
+#include "document_events.h"
 #include "issue_collector.h"
 
-#include <xercesc/framework/XMLDocumentHandler.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 
 #include <cstdint>
@@ -21,8 +21,8 @@ struct ElementDepthPassed
 
 // Installed on a reader for one parse: throws ElementDepthPassed at the start tag one level
 // deeper than MaxElementDepth, and keeps count of the text that entity references expand to,
-// so that memory they take is blamed on them.
-class DocumentLimits : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+// so that memory they take is blamed on them; every other event is ignored.
+class DocumentLimits : public DocumentEvents
 {
 public:
     // Install it before any handler that takes itself off the reader during a parse (which
@@ -45,19 +45,6 @@ public:
     void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl &, const unsigned int, const bool,
         const XMLCh *const) override;
     void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &entity) override;
-
-    void docCharacters(const XMLCh *const, const XMLSize_t, const bool) override { }
-    void docComment(const XMLCh *const) override { }
-    void docPI(const XMLCh *const, const XMLCh *const) override { }
-    void endDocument() override { }
-    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl &) override { }
-    void ignorableWhitespace(const XMLCh *const, const XMLSize_t, const bool) override { }
-    void resetDocument() override { }
-    void startDocument() override { }
-    void XMLDecl(
-        const XMLCh *const, const XMLCh *const, const XMLCh *const, const XMLCh *const) override
-    {
-    }
 
 private:
     XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &FReader;
