@@ -11,14 +11,8 @@ oneLine=${3:-1000000}
 jobs=${4:-1}
 dir=$(mktemp -d /tmp/brimwick-many.XXXXXX)
 trap 'rm -rf "$dir"' EXIT
-cat > "$dir/many.xsd" <<'XSD'
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="root"><xs:complexType>
-<xs:sequence><xs:element name="a" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
-</xs:complexType></xs:element></xs:schema>
-XSD
-head='<root xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="many.xsd">'
-{ echo "$head"; yes '<a>x</a>' | head -n "$lines" || true; echo '</root>'; } > "$dir/lines.xml"
-{ echo "$head"; yes '<a>x</a>' | head -n "$oneLine" | tr -d '\n' || true; echo; echo '</root>'; } > "$dir/one-line.xml"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/many_errors.sh"
+many_errors_files "$dir" "$lines" "$oneLine"
 
 printf '%-10s %10s %9s %9s %10s %12s  %s\n' file errors "wall s" "CPU s" "peak MB" "report MB" "count / note"
 for name in lines one-line; do

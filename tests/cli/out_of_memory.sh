@@ -5,18 +5,10 @@ set -euo pipefail
 check=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cat > "$dir/many.xsd" <<'XSD'
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="root"><xs:complexType>
-<xs:sequence><xs:element name="a" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
-</xs:complexType></xs:element></xs:schema>
-XSD
-{
-    echo '<root xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="many.xsd">'
-    yes '<a>x</a>' | head -n 300000 || true
-    echo '</root>'
-} > "$dir/many.xml"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/many_errors.sh"
+many_errors_files "$dir" 300000
 status=0
-(ulimit -v 300000 && exec "$check" --jobs 1 "$dir/many.xml") > "$dir/report.txt" 2> "$dir/errors.txt" || status=$?
+(ulimit -v 300000 && exec "$check" --jobs 1 "$dir/lines.xml") > "$dir/report.txt" 2> "$dir/errors.txt" || status=$?
 if [ "$status" -ne 1 ]; then
     echo "exit status $status, expected 1" >&2
     cat "$dir/errors.txt" >&2
