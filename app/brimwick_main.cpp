@@ -164,7 +164,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
 #endif
     if (FSourceWindow)
         FSourceWindow->close();
-    const TFileStamp stamp = StampOf(plan.path);
+    const FileStamp stamp = StampOf(plan.path);
 
     ValidationProgress progress;
     FRun = &progress;

@@ -198,7 +198,7 @@ private:
     ValidationProgress *FRun = nullptr; // the validation in progress, if any
     // The report on screen: the file it is about as it was validated, and its findings.
     QString FReportPath;
-    TFileStamp FReportStamp;
+    FileStamp FReportStamp;
     std::shared_ptr<const TReportFindings> FFindings;
     double FRunSeconds = 0; // the time the validation took
     TSourceWindow *FSourceWindow = nullptr;

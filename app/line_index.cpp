@@ -1,60 +1,11 @@
+// Where the lines of a large text file start, kept sparse so that it costs little memory.
 #include "line_index.h"
 
-#include "text.h"
-#include "xml_encoding.h"
-
 #include <algorithm>
-#include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-TTextLayout XmlTextLayout(std::string_view head)
-{
-    TTextLayout layout;
-    const std::string encoding = DetectXmlEncoding(head);
-    const std::string up = text::AsciiUpper(encoding);
-    const bool wide16 = text::StartsWith(up, "UTF-16") || text::StartsWith(up, "UCS-2");
-    const bool wide32 = text::StartsWith(up, "UTF-32") || text::StartsWith(up, "UCS-4");
-    if (wide16 || wide32) {
-        layout.unit = wide16 ? 2 : 4;
-        layout.bigEndian = up.find("BE") != std::string::npos;
-        layout.utf8 = false;
-        layout.charset
-            = std::string(wide16 ? "UTF-16" : "UTF-32") + (layout.bigEndian ? "BE" : "LE");
-    } else {
-        layout.utf8 = up == "UTF-8" || up == "UTF8";
-        layout.charset = encoding;
-    }
-    layout.bom = ByteOrderMarkLength(head);
-    try {
-        text::ToUtf8("", layout.charset.c_str());
-    } catch (const std::exception &) {
-        // A character set this system cannot convert: the bytes show as UTF-8 as far as they go.
-        layout.charset = "UTF-8";
-        layout.utf8 = layout.unit == 1;
-    }
-    return layout;
-}
-
-std::string DecodeText(std::string_view bytes, const TTextLayout &layout)
-{
-    return text::ToUtf8(bytes, layout.charset.c_str());
-}
-
-std::uint32_t CodeUnitAt(const unsigned char *p, const TTextLayout &layout)
-{
-    if (layout.unit == 2)
-        return layout.bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
-    if (layout.unit == 4)
-        return layout.bigEndian ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
-                                : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-    return p[0];
-}
-
-TLineIndex::TLineIndex(const TTextLayout &layout)
+TLineIndex::TLineIndex(const TextLayout &layout)
     : FLayout(layout)
+    , FWalker(layout)
 {
     FLastMark = {1, layout.bom};
     FMarks.push_back(FLastMark);
@@ -81,16 +32,15 @@ void TLineIndex::Feed(std::string_view bytes)
             if (FCarry.size() == FLayout.unit) {
                 const std::string unit = std::move(FCarry);
                 FCarry.clear();
-                ScanUnits(
-                    reinterpret_cast<const unsigned char *>(unit.data()), unit.size(), offset);
+                Walk(reinterpret_cast<const unsigned char *>(unit.data()), unit.size(), offset);
             }
             offset += take;
         }
         const std::size_t whole = n - n % FLayout.unit;
-        ScanUnits(p, whole, offset);
+        Walk(p, whole, offset);
         FCarry.append(reinterpret_cast<const char *>(p) + whole, n - whole);
     } else {
-        ScanBytesFast(p, n, offset);
+        Walk(p, n, offset);
     }
     Publish();
 }
@@ -105,74 +55,65 @@ void TLineIndex::LineBreakBefore(std::uint64_t nextOffset)
     }
 }
 
-void TLineIndex::ScanUnits(const unsigned char *p, std::size_t n, std::uint64_t offset)
+// Keeps the line starts the walker finds, and whether text follows the last one.
+struct TLineIndex::TWalkSink
 {
-    const std::size_t unit = FLayout.unit;
-    for (std::size_t i = 0; i < n; i += unit) {
-        const std::uint32_t cu = CodeUnitAt(p + i, FLayout);
-        if (cu == '\r') {
-            LineBreakBefore(offset + i + unit);
-            FPendingCr = true;
-            FTextSinceBreak = false;
-        } else if (cu == '\n') {
-            if (FPendingCr) {
-                // CR LF is one break: a line start kept after the CR moves past the LF.
-                if (!FNew.empty() && FNew.back().offset == offset + i)
-                    FNew.back().offset += unit;
-                if (FLastMark.offset == offset + i)
-                    FLastMark.offset += unit;
-            } else {
-                LineBreakBefore(offset + i + unit);
-            }
-            FPendingCr = false;
-            FTextSinceBreak = false;
-        } else {
-            FPendingCr = false;
-            FTextSinceBreak = true;
-        }
+    TLineIndex &index;
+    bool Break(std::uint64_t, std::uint64_t next)
+    {
+        index.LineBreakBefore(next);
+        index.FTextSinceBreak = false;
+        return true;
     }
-}
+    void CrLf(std::uint64_t next)
+    {
+        // CR LF is one break: a line start kept after the CR moves past the LF.
+        if (!index.FNew.empty() && index.FNew.back().offset + index.FLayout.unit == next)
+            index.FNew.back().offset = next;
+        if (index.FLastMark.offset + index.FLayout.unit == next)
+            index.FLastMark.offset = next;
+        index.FTextSinceBreak = false;
+    }
+    bool Text(std::size_t, std::size_t)
+    {
+        index.FTextSinceBreak = true;
+        return true;
+    }
+};
 
-void TLineIndex::ScanBytesFast(const unsigned char *p, std::size_t n, std::uint64_t offset)
+void TLineIndex::Walk(const unsigned char *p, std::size_t n, std::uint64_t offset)
 {
     std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time; a group that holds a line start to keep goes unit by unit.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        if ((lfs | crs) == 0) {
-            FPendingCr = false;
-            FTextSinceBreak = true;
-            continue;
+    if (FLayout.unit == 1) {
+        // Stretches in which no line start is to be kept are only counted; one that holds
+        // such a start, or begins with the LF of a CR LF that may move one, is walked.
+        constexpr std::size_t Stretch = 4096;
+        for (; n - i >= Stretch; i += Stretch) {
+            if (!(FWalker.AfterCr() && p[i] == '\n')) {
+                LineBreakWalker counter = FWalker;
+                const std::int64_t breaks = counter.Count(p + i, Stretch);
+                const std::uint64_t end = offset + i + Stretch;
+                const bool mark = (FBreaks + breaks) / LinesPerMark != FBreaks / LinesPerMark
+                    || (breaks > 0 && end - FLastMark.offset >= BytesPerMark);
+                if (!mark) {
+                    FWalker = counter;
+                    FBreaks += breaks;
+                    const unsigned char last = p[i + Stretch - 1];
+                    FTextSinceBreak = last != '\n' && last != '\r';
+                    continue;
+                }
+            }
+            FWalker.Walk(p + i, Stretch, offset + i, TWalkSink {*this});
         }
-        const unsigned crBefore = (crs << 1) | (FPendingCr ? 1u : 0u);
-        const auto breaks
-            = static_cast<std::int64_t>(std::popcount(crs) + std::popcount(lfs & ~crBefore));
-        const std::uint64_t end = offset + i + 16;
-        const bool mark = (FBreaks + breaks) / LinesPerMark != FBreaks / LinesPerMark
-            || (breaks > 0 && end - FLastMark.offset >= BytesPerMark)
-            || (FPendingCr && (lfs & 1u) && FLastMark.offset == offset + i);
-        if (mark) {
-            ScanUnits(p + i, 16, offset + i);
-            continue;
-        }
-        FBreaks += breaks;
-        FPendingCr = (crs >> 15) & 1u;
-        FTextSinceBreak = std::bit_width(lfs | crs) < 16;
     }
-#endif
-    ScanUnits(p + i, n - i, offset + i);
+    FWalker.Walk(p + i, n - i, offset + i, TWalkSink {*this});
 }
 
 void TLineIndex::Publish()
 {
     // A start kept right after a CR may still move past an LF not yet fed.
     std::size_t ready = FNew.size();
-    if (ready > 0 && FPendingCr && FNew.back().offset == FOffset - FCarry.size())
+    if (ready > 0 && FWalker.AfterCr() && FNew.back().offset == FOffset - FCarry.size())
         --ready;
     std::lock_guard lock(FLock);
     FMarks.insert(FMarks.end(), FNew.begin(), FNew.begin() + static_cast<std::ptrdiff_t>(ready));

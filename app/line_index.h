@@ -1,33 +1,15 @@
 // Where the lines of a large text file start, kept sparse so that it costs little memory.
 #pragma once
 
+#include "line_breaks.h"
+#include "text_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// How the characters of a text file are stored: code units of 1, 2 or 4 bytes after an
-// optional byte-order mark, decoded from the named character set.
-struct TTextLayout
-{
-    std::size_t unit = 1;
-    bool bigEndian = false;
-    std::size_t bom = 0; // bytes of the byte-order mark
-    bool utf8 = true; // characters are UTF-8 sequences (counted by their lead bytes)
-    std::string charset = "UTF-8";
-};
-
-// The layout of an XML file from its first bytes (byte-order mark, XML declaration), as the
-// report's source texts decode it; a character set this system cannot convert reads as UTF-8.
-TTextLayout XmlTextLayout(std::string_view head);
-
-// Decodes bytes of the given layout to UTF-8; malformed input yields U+FFFD.
-std::string DecodeText(std::string_view bytes, const TTextLayout &layout);
-
-// The code unit of the layout's size and byte order at p.
-std::uint32_t CodeUnitAt(const unsigned char *p, const TTextLayout &layout);
 
 // A line's number (1-based) and the file offset of its first byte.
 struct TLineStart
@@ -46,7 +28,7 @@ public:
     static constexpr std::int64_t LinesPerMark = 1024;
     static constexpr std::uint64_t BytesPerMark = 1 << 20;
 
-    explicit TLineIndex(const TTextLayout &layout);
+    explicit TLineIndex(const TextLayout &layout);
 
     // The next bytes of the file, from offset 0 (byte-order mark included).
     void Feed(std::string_view bytes);
@@ -64,17 +46,17 @@ public:
     std::size_t MemoryUsed() const;
 
 private:
-    void ScanUnits(const unsigned char *p, std::size_t n, std::uint64_t offset);
-    void ScanBytesFast(const unsigned char *p, std::size_t n, std::uint64_t offset);
+    struct TWalkSink;
+    void Walk(const unsigned char *p, std::size_t n, std::uint64_t offset);
     void LineBreakBefore(std::uint64_t nextOffset);
     void Publish();
 
-    TTextLayout FLayout;
+    TextLayout FLayout;
     // State of the feeding thread.
+    LineBreakWalker FWalker;
     std::uint64_t FOffset = 0;
     std::string FCarry; // an incomplete code unit
     std::int64_t FBreaks = 0;
-    bool FPendingCr = false;
     bool FTextSinceBreak = false; // a character follows the last line break
     std::vector<TLineStart> FNew; // marks not yet published
     TLineStart FLastMark;

@@ -14,7 +14,7 @@ constexpr std::uint64_t BytesAfter = 256 * 1024;
 
 } // namespace
 
-std::vector<TLineSpan> LinesAround(int fd, std::uint64_t size, const TTextLayout &layout,
+std::vector<TLineSpan> LinesAround(int fd, std::uint64_t size, const TextLayout &layout,
     const TLineStart &known, std::int64_t before, std::int64_t after)
 {
     const std::uint64_t unit = layout.unit;

@@ -21,5 +21,5 @@ struct TLineSpan
 // line count it gives disagrees with the file's start: the file is then not the one the start
 // was learned from. Reads a few hundred kilobytes around the start, more only to find the end
 // of a longer known line.
-std::vector<TLineSpan> LinesAround(int fd, std::uint64_t size, const TTextLayout &layout,
+std::vector<TLineSpan> LinesAround(int fd, std::uint64_t size, const TextLayout &layout,
     const TLineStart &known, std::int64_t before, std::int64_t after);

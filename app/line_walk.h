@@ -26,5 +26,5 @@ struct TLineWalkCalls
 // Walks the lines of fd from offset from, where a line begins (or just after a CR, when
 // afterCr: an LF there ends no line), while less than size bytes are read. Lines end at LF,
 // CR LF or a lone CR, as the XML parser counts them.
-TLineWalkEnd WalkLines(int fd, const TTextLayout &layout, std::uint64_t from, bool afterCr,
+TLineWalkEnd WalkLines(int fd, const TextLayout &layout, std::uint64_t from, bool afterCr,
     std::uint64_t size, const TLineWalkCalls &calls);

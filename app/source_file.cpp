@@ -15,18 +15,6 @@ constexpr std::size_t BlockSize = 1 << 16;
 // Lines kept on either side of a known line start.
 constexpr std::int64_t NearLines = 1000;
 
-TFileStamp StampOfStat(const struct stat &st)
-{
-    TFileStamp stamp;
-    stamp.exists = S_ISREG(st.st_mode);
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.modifiedNs
-        = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    return stamp;
-}
-
 std::string ReadHead(int fd)
 {
     std::string head(4096, '\0');
@@ -37,27 +25,19 @@ std::string ReadHead(int fd)
 
 } // namespace
 
-TFileStamp StampOf(const std::string &path)
+FileStamp StampOf(const std::string &path)
 {
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return StampOfStat(st);
+    return FileStamp::OfPath(path).value_or(FileStamp {});
 }
 
-TSourceFile::TSourceFile(const std::string &path, const TFileStamp &expected)
+TSourceFile::TSourceFile(const std::string &path, const FileStamp &expected)
     : FPath(path)
     , FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     , FExpected(expected)
     , FLayout(XmlTextLayout(ReadHead(FFd)))
     , FIndex(FLayout)
 {
-    struct stat st
-    {
-    };
-    if (FFd < 0 || ::fstat(FFd, &st) != 0 || StampOfStat(st) != FExpected) {
+    if (FFd < 0 || FileStamp::Of(FFd) != FExpected) {
         FReadFailed = true;
         FIndex.Finish();
         return;
@@ -99,8 +79,8 @@ void TSourceFile::BuildIndex(std::stop_token stop)
 
 TSourceFile::TState TSourceFile::State() const
 {
-    const TFileStamp now = StampOf(FPath);
-    if (FFd < 0 || !now.exists)
+    const FileStamp now = StampOf(FPath);
+    if (FFd < 0 || !now.regular)
         return TState::Missing;
     if (FReadFailed || now != FExpected)
         return TState::Changed;

@@ -2,6 +2,7 @@
 // read on demand, and whether it is still the file that was validated.
 #pragma once
 
+#include "file_stamp.h"
 #include "line_index.h"
 #include "line_neighbourhood.h"
 
@@ -11,18 +12,9 @@
 #include <thread>
 #include <vector>
 
-// What tells one version of a file from another.
-struct TFileStamp
-{
-    bool exists = false;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const TFileStamp &) const = default;
-};
-
-TFileStamp StampOf(const std::string &path);
+// What tells one version of a file from another: its stamp, or an empty one (not regular) when
+// it cannot be read.
+FileStamp StampOf(const std::string &path);
 
 class TSourceFile
 {
@@ -31,7 +23,7 @@ public:
 
     // Opens the file and starts indexing its lines on a thread of its own. Expected is the
     // stamp the file had when it was validated.
-    TSourceFile(const std::string &path, const TFileStamp &expected);
+    TSourceFile(const std::string &path, const FileStamp &expected);
     // Stops the indexing.
     ~TSourceFile();
     TSourceFile(const TSourceFile &) = delete;
@@ -40,7 +32,7 @@ public:
     // Whether the file on disk is still the one validated and readable.
     TState State() const;
     const TLineIndex &Index() const { return FIndex; }
-    const TTextLayout &Layout() const { return FLayout; }
+    const TextLayout &Layout() const { return FLayout; }
     std::uint64_t Size() const { return FExpected.size; }
 
     // Where a line begins, as the validation found it: the lines around it can be shown before
@@ -68,8 +60,8 @@ private:
 
     std::string FPath;
     int FFd = -1;
-    TFileStamp FExpected;
-    TTextLayout FLayout;
+    FileStamp FExpected;
+    TextLayout FLayout;
     TLineIndex FIndex;
     std::atomic<bool> FReadFailed {false};
     std::vector<TLineSpan> FNear; // lines around the known start

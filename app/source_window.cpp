@@ -138,7 +138,7 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     connect(&FPoll, &QTimer::timeout, this, &TSourceWindow::Poll);
 }
 
-void TSourceWindow::Open(const QString &path, const TFileStamp &stamp,
+void TSourceWindow::Open(const QString &path, const FileStamp &stamp,
     std::shared_ptr<const TReportFindings> findings, int current)
 {
     if (!FFile || path != FPath || !(stamp == FStamp)) {

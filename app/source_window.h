@@ -28,7 +28,7 @@ public:
 
     // Shows the file the user validated (stamp as it was validated) at the finding of the
     // given index; the file is opened anew only when it is another one.
-    void Open(const QString &path, const TFileStamp &stamp,
+    void Open(const QString &path, const FileStamp &stamp,
         std::shared_ptr<const TReportFindings> findings, int current);
 
     // Where the next and previous error buttons and F8 lead: the finding delta places on from
@@ -75,7 +75,7 @@ private:
     void SearchSome();
 
     QString FPath;
-    TFileStamp FStamp;
+    FileStamp FStamp;
     std::shared_ptr<TSourceFile> FFile;
     std::shared_ptr<const TReportFindings> FFindings;
     std::function<std::optional<int>(int, int)> FStepper;

@@ -11,10 +11,6 @@
 #include <memory>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Start tags and declarations kept for inspection are short; a longer one is refused rather
@@ -83,48 +79,15 @@ void BoundaryScanner::Refuse(SplitRefusal why)
     FState = State::Refused;
 }
 
-namespace {
-
-// Line ends in the bytes: each LF, and each CR not followed by LF; a CR at the end counts, and
-// the caller takes back a following LF that opens the next bytes.
-std::int64_t CountLineEnds(const char *p, std::size_t n)
-{
-    std::int64_t count = 0;
-    std::size_t k = 0;
-#ifdef __SSE2__
-    // Each byte lane counts its line ends for up to 255 blocks, then the lanes are summed.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (k + 17 <= n) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int blocks = 0; blocks < 255 && k + 17 <= n; ++blocks, k += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 1));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
-                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-            lanes = _mm_sub_epi8(lanes, ends);
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    }
-#endif
-    for (; k < n; ++k)
-        count += p[k] == '\n' || (p[k] == '\r' && (k + 1 == n || p[k + 1] != '\n'));
-    return count;
-}
-
-} // namespace
-
 void PositionCounter::Count(std::string_view bytes)
 {
     if (bytes.empty())
         return;
     const char *p = bytes.data();
     const std::size_t n = bytes.size();
-    FLine += CountLineEnds(p, n) - (FPendingCr && p[0] == '\n' ? 1 : 0);
-    std::size_t tail = n;
-    while (tail > 0 && p[tail - 1] != '\n' && p[tail - 1] != '\r')
-        --tail;
+    FLine += FLineBreaks.Count(reinterpret_cast<const unsigned char *>(p), n);
+    const std::size_t tail
+        = LineBreakWalker::LastLineStartByte(reinterpret_cast<const unsigned char *>(p), n);
     if (tail > 0)
         FColumns = 0;
     for (std::size_t k = tail; k < n; ++k) {
@@ -134,7 +97,6 @@ void PositionCounter::Count(std::string_view bytes)
         else if ((b & 0xC0) != 0x80)
             FColumns += b >= 0xF0 ? 2 : 1;
     }
-    FPendingCr = p[n - 1] == '\r';
 }
 
 // Counts the chunk's bytes up to index.

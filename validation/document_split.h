@@ -1,6 +1,8 @@
 // Finds where a feature collection can be cut between the root's members, in one fast pass.
 #pragma once
 
+#include "line_breaks.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,7 +36,7 @@ public:
 private:
     std::int64_t FLine = 1;
     std::int64_t FColumns = 0; // characters since the line's start
-    bool FPendingCr = false;
+    LineBreakWalker FLineBreaks {TextLayout {}};
     bool FSingleByte;
 };
 

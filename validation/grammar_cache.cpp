@@ -3,6 +3,7 @@
 
 #include "debug_log.h"
 #include "file_source.h"
+#include "file_stamp.h"
 #include "issue_collector.h"
 #include "parser_memory.h"
 #include "schema_resolver.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,39 +30,18 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// Size, modification and change times and file identity of a schema file; a cached grammar
-// holds only while every file it was compiled from keeps them all. The change time and the
-// identity catch a file replaced by one of the same size with its time kept (cp -p, rsync -t).
-struct FileStamp
+// A schema file as it was when read; a cached grammar holds only while every file it was
+// compiled from keeps its stamp.
+struct SchemaFileStamp
 {
     std::string path;
-    std::int64_t size = -1;
-    std::int64_t mtimeNs = -1;
-    std::int64_t ctimeNs = -1;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileStamp &) const = default;
+    std::optional<FileStamp> stamp; // nothing when the file could not be read
+    bool operator==(const SchemaFileStamp &) const = default;
 };
 
-std::int64_t Nanoseconds(const timespec &t)
+SchemaFileStamp StampOf(const std::string &path)
 {
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-FileStamp StampOf(const std::string &path)
-{
-    FileStamp stamp {path};
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) == 0) {
-        stamp.size = static_cast<std::int64_t>(st.st_size);
-        stamp.mtimeNs = Nanoseconds(st.st_mtim);
-        stamp.ctimeNs = Nanoseconds(st.st_ctim);
-        stamp.device = static_cast<std::uint64_t>(st.st_dev);
-        stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    }
-    return stamp;
+    return {path, FileStamp::OfPath(path)};
 }
 
 // A pool of grammars with the memory its grammars live in, which outlives them.
@@ -85,7 +66,7 @@ struct CachedGrammars
     std::shared_ptr<xc::XMLGrammarPool> pool; // just compiled; null when the set cannot be cached
     std::vector<std::shared_ptr<xc::XMLGrammarPool>> idle; // compiled, no parser using them
     unsigned generation = 0; // counts the times the files changed
-    std::vector<FileStamp> files; // every file read to compile them
+    std::vector<SchemaFileStamp> files; // every file read to compile them
 };
 
 // Grammars compiled in this process, keyed by the schema files a document's root names, each
@@ -152,7 +133,7 @@ public:
 private:
     static bool Fresh(const CachedGrammars &entry)
     {
-        for (const FileStamp &file : entry.files) {
+        for (const SchemaFileStamp &file : entry.files) {
             if (!(StampOf(file.path) == file))
                 return false;
         }
@@ -209,7 +190,7 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
             options.parserMemoryLimit ? options.parserMemoryLimit : DefaultParserMemoryLimit());
         std::shared_ptr<xc::XMLGrammarPool> pool(counted, &counted->pool);
         std::vector<ValidationIssue> issues;
-        std::vector<FileStamp> files;
+        std::vector<SchemaFileStamp> files;
         {
             xc::SAX2XMLReaderImpl reader(&counted->memory, pool.get());
             ApplyValidationFeatures(reader, true);
@@ -230,8 +211,10 @@ void CompileGrammars(CachedGrammars &entry, const std::vector<std::string> &reso
                 files.push_back(StampOf(path));
             for (const std::string &path : resolver.LocalFiles())
                 files.push_back(StampOf(path));
-            for (const FileStamp &file : files) {
-                if (file.size < 0 || file.mtimeNs >= startedNs)
+            for (const SchemaFileStamp &file : files) {
+                if (!file.stamp
+                    || file.stamp->modifiedSeconds * 1'000'000'000 + file.stamp->modifiedNanoseconds
+                        >= startedNs)
                     return;
             }
         }

@@ -1,6 +1,7 @@
 // Source texts of the issues of one part of a document, found on the part's own thread.
 #include "part_source_texts.h"
 
+#include "line_breaks.h"
 #include "source_lines.h"
 
 #include <cstdint>
@@ -34,10 +35,11 @@ void FillPartSourceTexts(int fd, const std::string &systemId, const DocumentPart
         if (::pread(fd, before.data(), before.size(), static_cast<off_t>(from))
             != static_cast<ssize_t>(before.size()))
             return;
-        const std::size_t lineBreak = before.find_last_of("\r\n");
-        if (lineBreak == std::string::npos && from > 0)
+        const std::size_t lineStartHere = LineBreakWalker::LastLineStartByte(
+            reinterpret_cast<const unsigned char *>(before.data()), before.size());
+        if (lineStartHere == 0 && from > 0)
             return;
-        lineStart = lineBreak == std::string::npos ? 0 : from + lineBreak + 1;
+        lineStart = from + lineStartHere;
     }
     SourceLineOptions lineOptions;
     lineOptions.cancel = options.cancel;

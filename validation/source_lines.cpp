@@ -2,50 +2,17 @@
 #include "source_lines.h"
 
 #include "file_descriptor.h"
+#include "line_breaks.h"
 #include "text.h"
+#include "text_layout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct Layout
-{
-    std::size_t unit = 1; // bytes per code unit
-    bool bigEndian = false;
-    std::size_t skip = 0; // byte-order mark
-    bool utf8 = false; // characters are counted by lead bytes
-};
-
-Layout LayoutFor(const std::string &encoding, std::string_view head)
-{
-    Layout layout;
-    const std::string up = text::AsciiUpper(encoding);
-    if (text::StartsWith(up, "UTF-16") || text::StartsWith(up, "UCS-2")) {
-        layout.unit = 2;
-        layout.bigEndian = up.find("BE") != std::string::npos;
-    } else if (text::StartsWith(up, "UTF-32") || text::StartsWith(up, "UCS-4")) {
-        layout.unit = 4;
-        layout.bigEndian = up.find("BE") != std::string::npos;
-    } else {
-        layout.utf8 = up == "UTF-8" || up == "UTF8";
-    }
-    layout.skip = ByteOrderMarkLength(head);
-    return layout;
-}
-
-std::string IconvName(const std::string &encoding, const Layout &layout)
-{
-    if (layout.unit == 2)
-        return layout.bigEndian ? "UTF-16BE" : "UTF-16LE";
-    if (layout.unit == 4)
-        return layout.bigEndian ? "UTF-32BE" : "UTF-32LE";
-    return encoding;
-}
 
 // Requests on one line that show the same characters: those whose window ends at the same
 // character of the line.
@@ -128,27 +95,201 @@ private:
     std::size_t FChars = 0;
 };
 
-std::uint32_t CodeUnitAt(const char *p, const Layout &layout)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    if (layout.unit == 1)
-        return u[0];
-    if (layout.unit == 2)
-        return layout.bigEndian ? (u[0] << 8 | u[1]) : (u[1] << 8 | u[0]);
-    return layout.bigEndian ? (std::uint32_t(u[0]) << 24 | u[1] << 16 | u[2] << 8 | u[3])
-                            : (std::uint32_t(u[3]) << 24 | u[2] << 16 | u[1] << 8 | u[0]);
-}
-
 // Whether the start of a file is that of an XML document: after the byte-order mark and any
 // blanks and line breaks comes '<'.
-bool StartsLikeXml(std::string_view head, const Layout &layout)
+bool StartsLikeXml(std::string_view head, const TextLayout &layout)
 {
-    for (std::size_t i = layout.skip; i + layout.unit <= head.size(); i += layout.unit) {
-        const std::uint32_t cu = CodeUnitAt(head.data() + i, layout);
+    for (std::size_t i = layout.bom; i + layout.unit <= head.size(); i += layout.unit) {
+        const std::uint32_t cu
+            = CodeUnitAt(reinterpret_cast<const unsigned char *>(head.data() + i), layout);
         if (cu != ' ' && cu != '\t' && cu != '\r' && cu != '\n')
             return cu == '<';
     }
     return false;
+}
+
+// One pass over a file that fills in the texts and offsets of the requested lines: the lines
+// walked are numbered, and the characters of a requested line are kept only as far as its
+// windows need them.
+class SourceLinesPass
+{
+public:
+    SourceLinesPass(std::vector<SourceLineRequest *> requests, const TextLayout &layout,
+        const SourceLineOptions &options)
+        : FRequests(std::move(requests))
+        , FLayout(layout)
+        , FLine(options.startLine)
+        , FTail(layout.utf8, layout.unit)
+        , FLineStart(std::max<std::uint64_t>(layout.bom, options.startOffset))
+    {
+    }
+
+    // Reads the file from the first requested line on, up to size bytes; false when it cannot
+    // be read or the cancel is set.
+    bool Run(int fd, std::uint64_t size, const std::atomic<bool> *cancel);
+
+    // The walker's report of what the bytes of data hold.
+    bool Break(std::uint64_t, std::uint64_t next)
+    {
+        FinishLine(next);
+        return FNext < FRequests.size();
+    }
+    // The LF of a CR LF: the line begins after it.
+    void CrLf(std::uint64_t next) { PlaceLine(next); }
+    bool Text(std::size_t from, std::size_t to);
+
+private:
+    // Line breaks that may be passed without reading the lines between: those before the next
+    // requested line; -1 while a window of the current line is open, whose text is to be read.
+    std::int64_t BreaksToPass() const
+    {
+        if (FOpen < FWindows.size())
+            return -1;
+        std::size_t next = FNext;
+        while (next < FRequests.size() && FRequests[next]->line <= FLine)
+            ++next;
+        return next < FRequests.size() ? FRequests[next]->line - FLine - 1 : 0;
+    }
+    // The current line begins at the given offset: its requests learn where.
+    void PlaceLine(std::uint64_t at)
+    {
+        FLineStart = at;
+        for (std::size_t i = FNext; i < FRequests.size() && FRequests[i]->line == FLine; ++i)
+            FRequests[i]->offset = static_cast<std::int64_t>(at);
+    }
+    void StartLine();
+    // The windows that end at the last character read get the text shown.
+    void Fill(std::size_t upTo);
+    void FinishLine(std::uint64_t nextLineStart)
+    {
+        Fill(static_cast<std::size_t>(-1));
+        ++FLine;
+        FLineStart = nextLineStart;
+        StartLine();
+    }
+
+    std::vector<SourceLineRequest *> FRequests; // in the order of the file
+    const TextLayout &FLayout;
+    std::string_view FData; // the bytes read now
+    const char *FText = nullptr; // the bytes walked now, within FData
+    std::int64_t FLine;
+    std::size_t FLineChars = 0; // characters of the current line seen so far
+    std::size_t FNext = 0; // first request not on an earlier line
+    std::vector<Window> FWindows; // of the current line, by their limits
+    std::size_t FOpen = 0; // first window of the line not yet filled in
+    LineTail FTail;
+    std::uint64_t FLineStart; // offset of the current line's first byte
+};
+
+void SourceLinesPass::StartLine()
+{
+    FWindows.clear();
+    FOpen = 0;
+    FTail.Clear();
+    FLineChars = 0;
+    while (FNext < FRequests.size() && FRequests[FNext]->line < FLine)
+        ++FNext;
+    for (std::size_t i = FNext; i < FRequests.size() && FRequests[i]->line == FLine; ++i) {
+        const std::size_t limit = WindowLimit(*FRequests[i]);
+        if (!FWindows.empty() && FWindows.back().limit == limit)
+            FWindows.back().last = i + 1;
+        else
+            FWindows.push_back({limit, i, i + 1});
+    }
+    PlaceLine(FLineStart);
+}
+
+void SourceLinesPass::Fill(std::size_t upTo)
+{
+    for (; FOpen < FWindows.size() && FWindows[FOpen].limit <= upTo; ++FOpen) {
+        const std::string shown = DecodeText(FTail.Shown(), FLayout);
+        for (std::size_t i = FWindows[FOpen].first; i < FWindows[FOpen].last; ++i)
+            FRequests[i]->text = shown;
+    }
+}
+
+bool SourceLinesPass::Text(std::size_t from, std::size_t to)
+{
+    const std::size_t unit = FLayout.unit;
+    for (std::size_t i = from; i < to && FOpen < FWindows.size(); i += unit) {
+        const std::uint32_t cu
+            = CodeUnitAt(reinterpret_cast<const unsigned char *>(FText + i), FLayout);
+        const bool startsChar = !FLayout.utf8 || (cu & 0xC0) != 0x80;
+        if (startsChar) {
+            Fill(FLineChars);
+            if (FOpen == FWindows.size())
+                break;
+            ++FLineChars;
+        }
+        FTail.Append(std::string_view(FText + i, unit), startsChar);
+    }
+    return true;
+}
+
+bool SourceLinesPass::Run(int fd, std::uint64_t size, const std::atomic<bool> *cancel)
+{
+    constexpr std::size_t ChunkSize = 1 << 20;
+    std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+    LineBreakWalker walker(FLayout);
+    std::string carry; // an incomplete code unit at the end of a chunk
+    StartLine();
+    std::uint64_t offset = FLineStart;
+    while (FNext < FRequests.size() && offset < size) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        const ssize_t n = ::pread(fd, chunk.get(),
+            std::min<std::uint64_t>(ChunkSize, size - offset), static_cast<off_t>(offset));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        // File offset of FData[0]: the carried bytes come before the chunk read.
+        const std::uint64_t base = offset - carry.size();
+        offset += static_cast<std::uint64_t>(n);
+        FData = std::string_view(chunk.get(), static_cast<std::size_t>(n));
+        std::string joined;
+        if (!carry.empty()) {
+            joined = carry;
+            joined.append(FData);
+            FData = joined;
+            carry.clear();
+        }
+        const std::size_t whole = FData.size() - FData.size() % FLayout.unit;
+        carry.assign(FData.substr(whole));
+        const auto *bytes = reinterpret_cast<const unsigned char *>(FData.data());
+        std::size_t i = 0;
+        if (FLayout.unit == 1) {
+            // Stretches before the next requested line are only counted; one that reaches it
+            // is walked. (The LF of a CR LF that opens a stretch moves the start of a line
+            // that is only counted, or of a requested one, whose window is open.)
+            constexpr std::size_t Stretch = 4096;
+            for (; whole - i >= Stretch && FNext < FRequests.size(); i += Stretch) {
+                LineBreakWalker counter = walker;
+                const std::int64_t breaks = counter.Count(bytes + i, Stretch);
+                if (breaks <= BreaksToPass()) {
+                    walker = counter;
+                    if (breaks > 0) {
+                        FLine += breaks;
+                        StartLine();
+                    }
+                    continue;
+                }
+                FText = FData.data() + i;
+                walker.Walk(bytes + i, Stretch, base + i, *this);
+            }
+        }
+        FText = FData.data() + i;
+        walker.Walk(bytes + i, whole - i, base + i, *this);
+    }
+    if (FNext < FRequests.size())
+        Fill(static_cast<std::size_t>(-1));
+    // A window cut inside a character sequence may decode to more characters than it held.
+    for (SourceLineRequest *r : FRequests) {
+        const std::size_t length = text::Utf8Length(r->text);
+        if (length > MaxSourceTextLength)
+            DropLeadingChars(r->text, length - MaxSourceTextLength, true, 1);
+    }
+    return true;
 }
 
 } // namespace
@@ -188,150 +329,16 @@ bool FetchSourceLines(
     const auto size = static_cast<std::uint64_t>(st.st_size);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    constexpr std::size_t ChunkSize = 1 << 20;
-    std::unique_ptr<char[]> chunk(new char[ChunkSize]);
-    std::string head;
+    std::string head(std::min<std::uint64_t>(4096, size), '\0');
     {
-        const ssize_t n = ::pread(fd, chunk.get(), std::min<std::uint64_t>(4096, size), 0);
+        const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
         if (n < 0)
             return false;
-        head.assign(chunk.get(), static_cast<std::size_t>(n));
+        head.resize(static_cast<std::size_t>(n));
     }
-    const std::string encoding = DetectXmlEncoding(head);
-    const Layout layout = LayoutFor(encoding, head);
+    const TextLayout layout = XmlTextLayout(head);
     if (options.onlyXml && !StartsLikeXml(head, layout))
         return true;
-    std::string iconvName = IconvName(encoding, layout);
-    try {
-        text::ToUtf8("", iconvName.c_str());
-    } catch (const std::exception &) {
-        // An encoding this system cannot convert: show the bytes as UTF-8 as far as they go.
-        iconvName = "UTF-8";
-    }
-
-    std::int64_t line = options.startLine;
-    std::size_t lineChars = 0; // characters of the current line seen so far
-    std::size_t next = 0; // first request not on an earlier line
-    std::vector<Window> windows; // of the current line, by their limits
-    std::size_t open = 0; // first window of the line not yet filled in
-    LineTail tail(layout.utf8, layout.unit);
-    bool pendingCr = false;
-    std::string carry; // an incomplete code unit at the end of a chunk
-    // Offset of the current line's first byte.
-    std::uint64_t lineStart = std::max<std::uint64_t>(layout.skip, options.startOffset);
-
-    // The current line begins at the given offset: its requests learn where.
-    auto placeLine = [&](std::uint64_t at) {
-        lineStart = at;
-        for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i)
-            requests[i]->offset = static_cast<std::int64_t>(at);
-    };
-    auto startLine = [&] {
-        windows.clear();
-        open = 0;
-        tail.Clear();
-        lineChars = 0;
-        while (next < requests.size() && requests[next]->line < line)
-            ++next;
-        for (std::size_t i = next; i < requests.size() && requests[i]->line == line; ++i) {
-            const std::size_t limit = WindowLimit(*requests[i]);
-            if (!windows.empty() && windows.back().limit == limit)
-                windows.back().last = i + 1;
-            else
-                windows.push_back({limit, i, i + 1});
-        }
-        placeLine(lineStart);
-    };
-    // The windows that end at the last character read get the text shown.
-    auto fill = [&](std::size_t upTo) {
-        for (; open < windows.size() && windows[open].limit <= upTo; ++open) {
-            const std::string shown = text::ToUtf8(tail.Shown(), iconvName.c_str());
-            for (std::size_t i = windows[open].first; i < windows[open].last; ++i)
-                requests[i]->text = shown;
-        }
-    };
-    auto finishLine = [&](std::uint64_t nextLineStart) {
-        fill(static_cast<std::size_t>(-1));
-        ++line;
-        lineStart = nextLineStart;
-        startLine();
-    };
-
-    startLine();
-    std::uint64_t offset = lineStart;
-    while (next < requests.size() && offset < size) {
-        if (options.cancel && options.cancel->load(std::memory_order_relaxed))
-            return false;
-        const ssize_t n = ::pread(fd, chunk.get(),
-            std::min<std::uint64_t>(ChunkSize, size - offset), static_cast<off_t>(offset));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        // File offset of data[0]: the carried bytes come before the chunk read.
-        const std::uint64_t base = offset - carry.size();
-        offset += static_cast<std::uint64_t>(n);
-        std::string_view data(chunk.get(), static_cast<std::size_t>(n));
-        std::string joined;
-        if (!carry.empty()) {
-            joined = carry;
-            joined.append(data);
-            data = joined;
-            carry.clear();
-        }
-        const std::size_t whole = data.size() - data.size() % layout.unit;
-        carry.assign(data.substr(whole));
-        // Next LF and next CR at or after a place, each searched again only once passed, so
-        // that skipping costs two searches of the chunk at most however its lines break.
-        std::size_t nextLf = 0;
-        std::size_t nextCr = 0;
-        const auto nextOf = [&](std::size_t &cached, char c, std::size_t from) {
-            if (cached < from) {
-                const void *hit = std::memchr(data.data() + from, c, whole - from);
-                cached = hit
-                    ? static_cast<std::size_t>(static_cast<const char *>(hit) - data.data())
-                    : whole;
-            }
-            return cached;
-        };
-        for (std::size_t i = 0; i < whole && next < requests.size(); i += layout.unit) {
-            const std::uint32_t cu = CodeUnitAt(data.data() + i, layout);
-            if (cu == '\n' || cu == '\r') {
-                if (cu == '\n' && pendingCr) {
-                    // The LF of a CR LF: the line begins after it.
-                    pendingCr = false;
-                    placeLine(base + i + layout.unit);
-                    continue;
-                }
-                pendingCr = cu == '\r';
-                finishLine(base + i + layout.unit);
-                continue;
-            }
-            pendingCr = false;
-            if (open == windows.size()) {
-                if (layout.unit == 1) {
-                    // Skip quickly to the next line break.
-                    i = std::min(nextOf(nextLf, '\n', i + 1), nextOf(nextCr, '\r', i + 1)) - 1;
-                }
-                continue;
-            }
-            const bool startsChar = !layout.utf8 || (cu & 0xC0) != 0x80;
-            if (startsChar) {
-                fill(lineChars);
-                if (open == windows.size())
-                    continue;
-                ++lineChars;
-            }
-            tail.Append(data.substr(i, layout.unit), startsChar);
-        }
-    }
-    if (next < requests.size())
-        fill(static_cast<std::size_t>(-1));
-    // A window cut inside a character sequence may decode to more characters than it held.
-    for (SourceLineRequest *r : requests) {
-        const std::size_t length = text::Utf8Length(r->text);
-        if (length > MaxSourceTextLength)
-            DropLeadingChars(r->text, length - MaxSourceTextLength, true, 1);
-    }
-    return true;
+    SourceLinesPass pass(std::move(requests), layout, options);
+    return pass.Run(fd, size, options.cancel);
 }

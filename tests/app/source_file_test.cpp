@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -113,13 +114,15 @@ TEST(LineIndex, AgreesWithASimpleSplitForAnyChunking)
         bytes += l + breaks[random() % 3];
     }
     bytes += "end\r";
-    // The lines as a plain loop splits them.
+    // The lines as a plain loop splits them, and where each begins.
     std::vector<std::string> lines(1);
+    std::vector<std::uint64_t> starts {0};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' || bytes[i] == '\n') {
             if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
             lines.emplace_back();
+            starts.push_back(i + 1);
         } else {
             lines.back() += bytes[i];
         }
@@ -143,7 +146,7 @@ TEST(LineIndex, AgreesWithASimpleSplitForAnyChunking)
     // Fed in odd pieces, the index counts the same lines and keeps the same starts.
     for (std::size_t piece :
         {std::size_t {1}, std::size_t {15}, std::size_t {17}, std::size_t {4099}}) {
-        TLineIndex index(TTextLayout {});
+        TLineIndex index(TextLayout {});
         for (std::size_t at = 0; at < bytes.size(); at += piece)
             index.Feed(std::string_view(bytes).substr(at, piece));
         index.Finish();
@@ -153,13 +156,39 @@ TEST(LineIndex, AgreesWithASimpleSplitForAnyChunking)
                 << piece;
         }
     }
+    // Every start kept is where its line begins, and one is kept every LinesPerMark lines.
+    for (std::size_t line = 1; line <= lines.size(); line += 61) {
+        const TLineStart mark = file.Index().StartAtOrBefore(static_cast<std::int64_t>(line));
+        ASSERT_LE(mark.line, static_cast<std::int64_t>(line));
+        EXPECT_GT(mark.line + TLineIndex::LinesPerMark, static_cast<std::int64_t>(line));
+        ASSERT_EQ(mark.offset, starts[static_cast<std::size_t>(mark.line - 1)]) << line;
+    }
+}
+
+// A line start kept just after a CR whose LF opens the next stretch of 4 kB the index counts
+// through: the start moves past the LF.
+TEST(LineIndex, KeptStartAfterACrLfCutBetweenStretches)
+{
+    std::string bytes;
+    for (std::int64_t line = 1; line < TLineIndex::LinesPerMark; ++line)
+        bytes += "a\n";
+    bytes += std::string(4095 - bytes.size(), 'b') + "\r\n";
+    const std::uint64_t kept = bytes.size(); // line LinesPerMark + 1 begins here
+    for (int line = 0; line < 3000; ++line)
+        bytes += "<c/>\n";
+    TLineIndex index(TextLayout {});
+    index.Feed(bytes);
+    index.Finish();
+    const TLineStart start = index.StartAtOrBefore(TLineIndex::LinesPerMark + 1);
+    EXPECT_EQ(start.line, TLineIndex::LinesPerMark + 1);
+    EXPECT_EQ(start.offset, kept);
 }
 
 TEST(SourceFile, TellsAChangedOrVanishedFile)
 {
     QTemporaryDir dir;
     const std::string path = WriteFile(dir, "f.xml", "<a>\n</a>\n");
-    const TFileStamp validated = StampOf(path);
+    const FileStamp validated = StampOf(path);
     {
         TSourceFile file(path, validated);
         WaitForIndex(file);
@@ -177,6 +206,27 @@ TEST(SourceFile, TellsAChangedOrVanishedFile)
     EXPECT_EQ(missing.State(), TSourceFile::TState::Missing);
 }
 
+// A copy of the same size laid over the file with its modification time kept (cp -p): the
+// file's bytes are not those validated although its size, time and inode are.
+TEST(SourceFile, TellsASameSizeCopyWithItsTimeKept)
+{
+    QTemporaryDir dir;
+    const std::string path = WriteFile(dir, "f.xml", "<a>\n</a>\n");
+    const FileStamp validated = StampOf(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(path, std::ios::binary | std::ios::in) << "<b>\n</b>\n";
+    const timespec times[2] = {{0, UTIME_OMIT},
+        {validated.modifiedSeconds, static_cast<long>(validated.modifiedNanoseconds)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const FileStamp copied = StampOf(path);
+    ASSERT_EQ(copied.size, validated.size);
+    ASSERT_EQ(copied.modifiedNanoseconds, validated.modifiedNanoseconds);
+    ASSERT_EQ(copied.inode, validated.inode);
+    TSourceFile file(path, validated);
+    EXPECT_EQ(file.State(), TSourceFile::TState::Changed);
+    EXPECT_EQ(file.Index().CompleteLines(), 0);
+}
+
 // An open file descriptor, closed at the end.
 struct OpenFile
 {
@@ -192,11 +242,11 @@ std::vector<std::string> TextsAround(const std::string &path, const TLineStart &
     std::int64_t before, std::int64_t after, std::vector<std::int64_t> *numbers = nullptr)
 {
     const OpenFile file(path);
-    const TFileStamp stamp = StampOf(path);
+    const FileStamp stamp = StampOf(path);
     std::string head(4096, '\0');
     head.resize(static_cast<std::size_t>(
         std::max<ssize_t>(0, ::pread(file.fd, head.data(), head.size(), 0))));
-    const TTextLayout layout = XmlTextLayout(head);
+    const TextLayout layout = XmlTextLayout(head);
     std::vector<std::string> texts;
     for (const TLineSpan &span : LinesAround(file.fd, stamp.size, layout, known, before, after)) {
         std::string bytes(span.end - span.begin, '\0');
@@ -303,7 +353,7 @@ TEST(KnownStart, RefusedOnceTheFileHasChanged)
 {
     testing_helpers::TempDir dir;
     const std::string path = dir.Write("f.xml", "<a>\n<b/>\n</a>\n");
-    const TFileStamp validated = StampOf(path);
+    const FileStamp validated = StampOf(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     testing_helpers::WriteFile(path, "<x>\n<y/>\n</x>\n");
     EXPECT_EQ(TextsAround(path, {3, 9}, 0, 0), std::vector<std::string> {"</x>"});

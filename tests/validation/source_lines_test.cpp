@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 
 using testing_helpers::TempDir;
@@ -165,6 +166,79 @@ TEST(SourceLines, ManyRequestsOnOneLineEachGetTheirOwnWindow)
         EXPECT_EQ(texts[k], ExpectedWindow(chars, static_cast<std::size_t>(wanted[k].second)))
             << "column " << wanted[k].second;
     EXPECT_EQ(texts.back(), "<b/>");
+}
+
+// Random files of short lines with every kind of line break, dense and sparse, and random
+// requests: each gets its whole line and the line's offset, as a plain split of the file gives
+// them, however far the pass skips between requested lines.
+TEST(SourceLines, RandomFilesGiveTheLinesOfAPlainSplit)
+{
+    std::mt19937 random(31);
+    TempDir dir;
+    for (int round = 0; round < 12; ++round) {
+        const bool dense = round % 2 == 0;
+        std::string bytes;
+        std::vector<std::string> lines(1);
+        std::vector<std::int64_t> starts {0};
+        const char *breaks[] = {"\n", "\r\n", "\r"};
+        const std::size_t size = (round % 3 + 1) * 700000;
+        while (bytes.size() < size) {
+            // Now and then a line longer than the stretches the pass counts past.
+            const std::size_t length
+                = random() % 60 == 0 ? 5000 + random() % 4000 : random() % (dense ? 8 : 300);
+            for (std::size_t k = 0; k < length; ++k) {
+                const char *piece = random() % 17 == 0 ? "ż" : random() % 2 ? "a" : "<";
+                bytes += piece;
+                lines.back() += piece;
+            }
+            const char *lineBreak = breaks[random() % 3];
+            // An empty line ended by LF after a lone CR would read as one CR LF.
+            if (length == 0 && !bytes.empty() && bytes.back() == '\r' && *lineBreak == '\n')
+                lineBreak = "\r";
+            bytes += lineBreak;
+            lines.emplace_back();
+            starts.push_back(static_cast<std::int64_t>(bytes.size()));
+        }
+        const std::string path = dir.Write("random.xml", bytes);
+        std::vector<SourceLineRequest> requests;
+        const std::size_t count = 1 + random() % 40;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t near = random() % 4 == 0 ? requests.size() : 0;
+            const std::int64_t line
+                = near > 0 ? requests.back().line + random() % 3 : 1 + random() % lines.size();
+            requests.push_back(
+                {std::min(line, static_cast<std::int64_t>(lines.size())), 1, {}, -1});
+        }
+        // Near the end of each long line: its window is read across the stretches.
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::size_t chars = text::Utf8Length(lines[index]);
+            if (chars > 4 * MaxSourceTextLength)
+                requests.push_back({static_cast<std::int64_t>(index + 1),
+                    static_cast<std::int64_t>(chars) - 10, {}, -1});
+        }
+        ASSERT_TRUE(FetchSourceLines(path, requests));
+        for (const SourceLineRequest &r : requests) {
+            const auto index = static_cast<std::size_t>(r.line - 1);
+            ASSERT_LT(index, lines.size());
+            // The window of column 1: the line's first MaxSourceTextLength characters; that of a
+            // column near the end: its last ones.
+            std::string shown = lines[index];
+            const std::size_t chars = text::Utf8Length(shown);
+            if (chars > MaxSourceTextLength) {
+                const std::size_t skip = r.column > 1 ? chars - MaxSourceTextLength : 0;
+                std::size_t from = 0;
+                std::size_t to = 0;
+                for (std::size_t c = 0; c < skip + MaxSourceTextLength; ++c) {
+                    if (c == skip)
+                        from = to;
+                    to += (static_cast<unsigned char>(shown[to]) & 0xE0) == 0xC0 ? 2 : 1;
+                }
+                shown = shown.substr(from, to - from);
+            }
+            EXPECT_EQ(r.text, shown) << "round " << round << " line " << r.line;
+            EXPECT_EQ(r.offset, starts[index]) << "round " << round << " line " << r.line;
+        }
+    }
 }
 
 TEST(SourceLines, OnlyRegularFilesAreRead)
