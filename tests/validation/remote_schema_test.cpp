@@ -90,8 +90,14 @@ TEST(RemoteSchema, EndlessBodyStopsAtTheSizeLimit)
         std::string::npos)
         << Reasons(result);
     EXPECT_FALSE(result.Valid());
-    // The body kept in memory stops at the limit.
-    EXPECT_LT(PeakResidentKilobytes() - before, 200L * 1024);
+    // The body kept in memory stops at the limit (AddressSanitizer keeps freed blocks a while and
+    // pads every block, so it is given twice the room).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long roomKilobytes = 400L * 1024;
+#else
+    constexpr long roomKilobytes = 200L * 1024;
+#endif
+    EXPECT_LT(PeakResidentKilobytes() - before, roomKilobytes);
 }
 
 } // namespace
