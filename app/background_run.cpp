@@ -34,6 +34,7 @@ TViewRun ValidateForView(const ValidationPlan &plan, ValidationProgress &progres
     run.cancelled = outcome.cancelled;
     if (outcome.cancelled)
         return run;
+    run.valid = outcome.valid;
     auto findings = std::make_shared<TReportFindings>();
     findings->document = plan.stagingPath.empty() ? plan.path : plan.stagingPath;
     findings->lines = ReportViewLines(outcome.report, outcome.findingSpans);

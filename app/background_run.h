@@ -18,6 +18,7 @@ void RunWithEventLoop(const std::function<void()> &work);
 struct TViewRun
 {
     bool cancelled = false;
+    bool valid = false;
     std::unique_ptr<QTextDocument> report; // laid out for the view; empty when cancelled
     std::shared_ptr<TReportFindings> findings; // empty when cancelled
 };

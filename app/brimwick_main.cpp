@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -41,6 +42,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
@@ -142,14 +144,81 @@ void TBrimwickFrmMain::FormShow()
 
 void TBrimwickFrmMain::XmlOpen(const QString &Path)
 {
+    if (!FAddToDocuments)
+        FDocuments.clear();
+    TDocumentList list;
+    if (IsArchiveName(Path.toStdString())) {
+        // Listing an archive reads it through: the window goes on painting meanwhile.
+        FRecentPath = Path;
+        FProgressPanel->Start(0, nullptr, false);
+        FProgressPanel->SetText(
+            TranslateMsgQ("msgReadingArchive", "Wczytywanie zawartości archiwum..."));
+        try {
+            RunInBackground([&] { list = DocumentsOf(Path); });
+        } catch (...) {
+            FProgressPanel->Stop();
+            throw;
+        }
+        FProgressPanel->Stop();
+    } else {
+        list = DocumentsOf(Path);
+    }
+    for (const TDocument &document : list.documents) {
+        bool valid = false;
+        if (!ValidateDocument(document, valid))
+            break;
+        FDocuments.emplace_back(document, valid);
+    }
+    ShowDocumentList();
+    if (!list.failure.empty() || list.documents.empty()) {
+        const std::string name = text::ShownFileName(Path.toStdString());
+        MessageDlg(this,
+            QString::fromStdString(list.failure.empty()
+                    ? text::Format(TranslateMsg("msgArchiveWithoutDocuments",
+                                       "Archiwum %s nie zawiera plików .gml ani .xml."),
+                        {name})
+                    : text::Format(TranslateMsg("msgArchiveUnreadable",
+                                       "Nie udało się odczytać archiwum %s do końca: %s"),
+                        {name, text::ReplaceControlChars(list.failure)})),
+            list.failure.empty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TBrimwickFrmMain::ShowDocumentList()
+{
+    const QSignalBlocker blocker(ComboReports);
+    ComboReports->clear();
+    for (const auto &[document, valid] : FDocuments)
+        ComboReports->addItem(DocumentLabel(document.path, valid));
+    for (std::size_t i = 0; i < FDocuments.size(); ++i) {
+        if (FDocuments[i].first.path == FReportPath)
+            ComboReports->setCurrentIndex(static_cast<int>(i));
+    }
+    ComboReports->setVisible(FDocuments.size() > 1);
+}
+
+void TBrimwickFrmMain::ChooseDocument(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= FDocuments.size() || FBusy)
+        return;
+    const TDocument chosen = AloneDocument(FDocuments[static_cast<std::size_t>(index)].first);
+    bool valid = false;
+    if (ValidateDocument(chosen, valid))
+        FDocuments[static_cast<std::size_t>(index)].second = valid;
+    ShowDocumentList();
+}
+
+bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
+{
+    const QString &Path = document.path;
     FRecentPath = Path;
-    ValidationPlan plan
-        = PlanValidation(Path.toStdString(), FSchemasPath.toStdString(), LanguageName);
-    plan.allowNetwork = !ReadSettingBool("Network", "Offline", false);
-    plan.tuning = FTuning;
-    if (plan.warnMissingSchemas)
-        MessageDlg(
-            this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
+    ValidationPlan plan;
+    if (!document.IsMember()) {
+        plan = PlanValidation(Path.toStdString(), FSchemasPath.toStdString(), LanguageName);
+        if (plan.warnMissingSchemas)
+            MessageDlg(
+                this, QString::fromStdString(MissingSchemasWarning), TMsgDlgType::mtWarning, mbOK);
+    }
 
     Memo1->Clear();
     Memo1->AddLine(Path);
@@ -157,6 +226,7 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     Memo1->repaint();
     FFindings.reset();
     FReportPath.clear();
+    FReportHeld.reset();
     SetErrorListShown(false);
 #if BRIMWICK_MAP
     MapPanel1->Clear();
@@ -164,17 +234,38 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
 #endif
     if (FSourceWindow)
         FSourceWindow->close();
-    const FileStamp stamp = StampOf(plan.path);
+
+    // Taken before the validation, so that a file changed while it runs is told apart; a held
+    // member does not change.
+    FileStamp stamp = document.IsMember() ? FileStamp {} : StampOf(plan.path);
 
     ValidationProgress progress;
     FRun = &progress;
     const auto started = std::chrono::steady_clock::now();
-    FProgressPanel->Start(static_cast<std::int64_t>(plan.totalBytes), &progress.bytesRead, true);
     TViewRun run;
     std::exception_ptr error;
     try {
-        RunInBackground(
-            [&, gui = QThread::currentThread()] { run = ValidateForView(plan, progress, gui); });
+        if (document.IsMember()) {
+            // The member is expanded into memory first, its size only known from the archive.
+            FProgressPanel->Start(0, nullptr, true);
+            RunInBackground([&] {
+                plan = PlanMemberValidation(*document.reader, document.member, Path.toStdString(),
+                    FSchemasPath.toStdString(), LanguageName, &progress.cancel);
+            });
+            FProgressPanel->Stop();
+            if (plan.warnMissingSchemas && !progress.cancel)
+                MessageDlg(this, QString::fromStdString(MissingSchemasWarning),
+                    TMsgDlgType::mtWarning, mbOK);
+        }
+        plan.allowNetwork = !ReadSettingBool("Network", "Offline", false);
+        plan.tuning = FTuning;
+        FProgressPanel->Start(
+            static_cast<std::int64_t>(plan.totalBytes), &progress.bytesRead, true);
+        if (!progress.cancel) {
+            RunInBackground([&, gui = QThread::currentThread()] {
+                run = ValidateForView(plan, progress, gui);
+            });
+        }
     } catch (...) {
         error = std::current_exception();
     }
@@ -182,19 +273,24 @@ void TBrimwickFrmMain::XmlOpen(const QString &Path)
     FRun = nullptr;
     if (error)
         std::rethrow_exception(error);
-    if (run.cancelled) {
+    if (progress.cancel || run.cancelled) {
         Memo1->AddLine(TranslateMsgQ("msgValidationCancelled", "Walidacja przerwana."));
-        return;
+        return false;
     }
     Memo1->AdoptDocument(std::move(run.report));
     FSaveAllowed = true;
     ButtonSaveReport->setEnabled(true);
     FReportPath = Path;
-    FReportStamp = stamp;
+    FReportDocument = document;
+    FReportHeld = plan.held.memory;
+    FReportReadPath = FReportHeld ? QString::fromStdString(plan.held.ReadPath()) : Path;
+    FReportStamp = FReportHeld ? StampOf(FReportReadPath.toStdString()) : stamp;
     FFindings = std::move(run.findings);
     FRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     SetErrorListShown(FFindings->Count() > 0);
     StartMap();
+    valid = run.valid;
+    return true;
 }
 
 void TBrimwickFrmMain::StartMap()
@@ -205,7 +301,7 @@ void TBrimwickFrmMain::StartMap()
         MapPanel1->hide();
         return;
     }
-    MapPanel1->Load(FReportPath, FFindings);
+    MapPanel1->Load(FReportReadPath, FFindings);
     MapPanel1->show();
 #endif
 }
@@ -217,7 +313,8 @@ void TBrimwickFrmMain::ShowPickedFindings(const std::vector<int> &findings)
     ErrorList1->SelectFindings(findings);
     ShowReportBlock(findings.front());
     if (FSourceWindow && FSourceWindow->isVisible())
-        FSourceWindow->Open(FReportPath, FReportStamp, FFindings, findings.front());
+        FSourceWindow->Open(
+            FReportReadPath, FReportStamp, FFindings, findings.front(), FReportPath);
 }
 
 void TBrimwickFrmMain::MenuItemMapClick()
@@ -269,7 +366,13 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
         connect(FSourceWindow, &TSourceWindow::RevalidateRequested, this, [this] {
             // Once the source window that asked is done with its click.
             QMetaObject::invokeMethod(
-                this, [this, path = FReportPath] { XmlOpen(path); }, Qt::QueuedConnection);
+                this,
+                [this, document = AloneDocument(FReportDocument)] {
+                    bool valid = false;
+                    ValidateDocument(document, valid);
+                    ShowDocumentList();
+                },
+                Qt::QueuedConnection);
         });
         PlaceSourceWindow();
         connect(FSourceWindow, &TSourceWindow::FindingShown, this, [this](int shown) {
@@ -281,7 +384,7 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
 #endif
         });
     }
-    FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
+    FSourceWindow->Open(FReportReadPath, FReportStamp, FFindings, finding, FReportPath);
     FSourceWindow->show();
     FSourceWindow->raise();
     FSourceWindow->activateWindow();
@@ -319,7 +422,7 @@ void TBrimwickFrmMain::GoToFinding(int finding)
         MapPanel1->ShowFinding(finding);
 #endif
     if (FSourceWindow && FSourceWindow->isVisible())
-        FSourceWindow->Open(FReportPath, FReportStamp, FFindings, finding);
+        FSourceWindow->Open(FReportReadPath, FReportStamp, FFindings, finding, FReportPath);
 }
 
 void TBrimwickFrmMain::ShowReportBlock(int finding)
@@ -424,6 +527,15 @@ void TBrimwickFrmMain::MenuItemSaveObjectsClick()
 {
     if (!FFindings || FFindings->Count() == 0 || FReportPath.isEmpty())
         return;
+    if (FReportDocument.IsMember()) {
+        // The program that writes the layer reads a file by its name, and the member is none.
+        MessageDlg(this,
+            TranslateMsgQ("msgObjectsOfMember",
+                "Obiekty z błędami elementu archiwum zapisuje się z pliku: rozpakuj archiwum, "
+                "zwaliduj plik i zapisz jego obiekty."),
+            TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
     if (FObjectsProgram.empty()) {
         MessageDlg(this,
             QString::fromStdString(text::Format(
@@ -468,6 +580,11 @@ void TBrimwickFrmMain::MenuItemSaveObjectsClick()
 
 bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list of documents takes the width the buttons leave.
+    if (watched == Panel2 && event->type() == QEvent::Resize) {
+        const int left = ButtonSaveReport->geometry().right() + 8;
+        ComboReports->setGeometry(left, 8, std::max(120, Panel2->width() - left - 8), 25);
+    }
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (ShowSourceAt(Memo1->cursorForPosition(mouse->position().toPoint()).blockNumber()))
@@ -555,8 +672,17 @@ void TBrimwickFrmMain::dropEvent(QDropEvent *event)
 
 void TBrimwickFrmMain::OpenDroppedFiles(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        XmlOpen(path);
+    FDocuments.clear();
+    FAddToDocuments = true;
+    try {
+        for (const QString &path : paths)
+            XmlOpen(path);
+    } catch (...) {
+        FAddToDocuments = false;
+        ShowDocumentList();
+        throw;
+    }
+    FAddToDocuments = false;
 }
 
 void TBrimwickFrmMain::ButtonOpenFileClick()
@@ -566,8 +692,10 @@ void TBrimwickFrmMain::ButtonOpenFileClick()
 
 void TBrimwickFrmMain::OpenXmlFile()
 {
-    OpenDialog1->SetFilter(
-        "XML, GML|*.xml;*.gml|" + TranslateMsgQ("All files", "Wszystkie pliki") + " (*.*)|*.*");
+    OpenDialog1->SetFilter("XML, GML|*.xml;*.gml|"
+        + TranslateMsgQ("msgArchivesFilter", "Archiwa z plikami XML, GML")
+        + "|*.zip;*.7z;*.tar;*.tar.gz;*.tgz;*.tar.bz2;*.tar.xz;*.gml.gz;*.xml.gz|"
+        + TranslateMsgQ("All files", "Wszystkie pliki") + " (*.*)|*.*");
     if (OpenDialog1->Execute())
         XmlOpen(OpenDialog1->FileName());
 }

@@ -8,16 +8,20 @@
 // the window cannot take are disabled. The run hands back the report laid out for Memo1 and
 // its findings as data (report_findings.h), with the lines of the report that hold each one.
 // Save, copy, select all and find work on Memo1's text; a double click or Enter on an
-// error of the report opens the source window at that finding. Below the report, ErrorList1
-// shows the same findings as a table (error_list.h); the window keeps the list, the report
-// and the source window at one finding: selecting it in one moves the others there, and F8
-// and Shift+F8 step through the list's order from either window. ViewSplitter holds the
-// report and the list; beside them, SideSplitter holds the map (map_panel.h), which reads the
-// file's objects once the validation is over: an object clicked selects its findings in the
-// list, and a finding selected anywhere brings its object to the middle of the map. The widgets are
-// built in main_window_build.cpp. The Help menu starts the update check (its downloads off the
+// error of the report opens the source window at that finding. An archive opened in any of
+// these ways stands for its .gml and .xml members (open_documents.h): each is validated in
+// turn, read through the archive's streaming reader, and ComboReports lists the documents of
+// the last command with their verdicts, one chosen to be validated and shown again. Below the
+// report, ErrorList1 shows the same findings as a table (error_list.h); the window keeps the list,
+// the report and the source window at one finding: selecting it in one moves the others there, and
+// F8 and Shift+F8 step through the list's order from either window. ViewSplitter holds the report
+// and the list; beside them, SideSplitter holds the map (map_panel.h), which reads the file's
+// objects once the validation is over: an object clicked selects its findings in the list, and a
+// finding selected anywhere brings its object to the middle of the map. The widgets are built in
+// main_window_build.cpp. The Help menu starts the update check (its downloads off the
 // user-interface thread) and the about box.
 
+#include "open_documents.h"
 #include "report_findings.h"
 #include "source_file.h"
 #include "validation_run.h"
@@ -29,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QSplitter;
 class QTranslator;
 class QVBoxLayout;
@@ -56,7 +61,8 @@ public:
     // FormDestroy.
     ~TBrimwickFrmMain() override;
 
-    // Validates one file and puts its report into the report view.
+    // Validates one file and puts its report into the report view; an archive's members are
+    // validated in turn, the last report staying on screen.
     void XmlOpen(const QString &Path);
     // Validates dropped files one after another, in the order given.
     void OpenDroppedFiles(const QStringList &paths);
@@ -82,6 +88,8 @@ public:
     TPanel *Panel2;
     TSpeedButton *ButtonOpenFile;
     TSpeedButton *ButtonSaveReport;
+    // The documents of the last open command, drop or command line, when they are several.
+    QComboBox *ComboReports;
     TMemo *Memo1;
     TErrorList *ErrorList1;
     TMapPanel *MapPanel1; // null in a build without the map
@@ -153,6 +161,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Validates one document and shows its report; false when the user cancelled, else
+    // valid tells the verdict.
+    bool ValidateDocument(const TDocument &document, bool &valid);
+    // Validates the document chosen in ComboReports again.
+    void ChooseDocument(int index);
+    void ShowDocumentList();
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -196,7 +210,15 @@ private:
     QSplitter *FSides;
     std::unique_ptr<QTranslator> FQtTranslator;
     ValidationProgress *FRun = nullptr; // the validation in progress, if any
-    // The report on screen: the file it is about as it was validated, and its findings.
+    // The documents ComboReports lists, with their verdicts.
+    std::vector<std::pair<TDocument, bool>> FDocuments;
+    bool FAddToDocuments = false; // a drop is adding its files to FDocuments
+    // The report on screen: the file it is about as it was validated, and its findings. A
+    // member of an archive stays held in memory while its report is shown, and is read from
+    // FReportReadPath.
+    TDocument FReportDocument;
+    QString FReportReadPath;
+    std::shared_ptr<const FileDescriptor> FReportHeld;
     QString FReportPath;
     FileStamp FReportStamp;
     std::shared_ptr<const TReportFindings> FFindings;

@@ -10,6 +10,7 @@
 #include "progress_panel.h"
 #include "vcl_controls.h"
 
+#include <QComboBox>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -35,6 +36,11 @@ void TBrimwickFrmMain::CreatePanel()
     ButtonSaveReport->setIcon(DiskIcon());
     ButtonSaveReport->setIconSize(QSize(16, 16));
     ButtonSaveReport->setEnabled(false);
+    ComboReports = new QComboBox(Panel2);
+    ComboReports->setObjectName("ComboReports");
+    ComboReports->setGeometry(305, 8, 308, 25);
+    ComboReports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboReports->hide();
     FColumn->addWidget(Panel2);
 
     // The report, and below it the error list; further views go beside them.
@@ -159,6 +165,11 @@ void TBrimwickFrmMain::CreateConnections()
         ButtonSaveReport, &QToolButton::clicked, this, &TBrimwickFrmMain::ButtonSaveReportClick);
     connect(
         MenuItemSaveReport, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSaveReportClick);
+    connect(ComboReports, &QComboBox::activated, this, [this](int index) {
+        // Once the list has closed its popup.
+        QMetaObject::invokeMethod(
+            this, [this, index] { ChooseDocument(index); }, Qt::QueuedConnection);
+    });
     connect(MenuItemClose, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCloseClick);
     connect(MenuItemCopy, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemCopyClick);
     connect(
@@ -194,6 +205,7 @@ void TBrimwickFrmMain::CreateConnections()
     // A double click or Enter on an error of the report opens the source window there.
     Memo1->viewport()->installEventFilter(this);
     Memo1->installEventFilter(this);
+    Panel2->installEventFilter(this);
 }
 
 void TBrimwickFrmMain::UpdateMinimumSize()

@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "file_path.h"
+#include "held_document.h"
 #include "lang.h"
 #include "text.h"
 
@@ -48,5 +49,10 @@ QString ProposedReportName(const QString &recentPath, const QDateTime &now)
 
 QString ProposedReportFolder(const QString &recentPath)
 {
-    return QString::fromStdString(filepath::ExtractFileDir(recentPath.toStdString()));
+    // A member of an archive: the archive's folder.
+    std::string path = recentPath.toStdString();
+    const std::size_t member = path.find("!/");
+    if (member != std::string::npos && IsArchiveName(path.substr(0, member)))
+        path.resize(member);
+    return QString::fromStdString(filepath::ExtractFileDir(path));
 }

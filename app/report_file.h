@@ -12,5 +12,6 @@ void WriteReportFile(const QString &path, const QString &reportText);
 // Proposed name of a saved report: the validated file's name, ".", and the date and time;
 // before any validation the date and time alone.
 QString ProposedReportName(const QString &recentPath, const QDateTime &now);
-// Folder proposed for a saved report: the validated file's folder, empty before any.
+// Folder proposed for a saved report: the validated file's folder (for a member of an archive,
+// the archive's), empty before any.
 QString ProposedReportFolder(const QString &recentPath);

@@ -139,8 +139,9 @@ TSourceWindow::TSourceWindow(QWidget *parent)
 }
 
 void TSourceWindow::Open(const QString &path, const FileStamp &stamp,
-    std::shared_ptr<const TReportFindings> findings, int current)
+    std::shared_ptr<const TReportFindings> findings, int current, const QString &shownPath)
 {
+    FShownPath = shownPath.isEmpty() ? path : shownPath;
     if (!FFile || path != FPath || !(stamp == FStamp)) {
         FPath = path;
         FStamp = stamp;
@@ -154,8 +155,8 @@ void TSourceWindow::Open(const QString &path, const FileStamp &stamp,
             lines.insert(FFindings->issues[i].line);
     }
     FView->SetErrorLines(std::move(lines));
-    setWindowTitle(
-        FormatMessage("msgSourceTitle", "Źródło: %s", {QFileInfo(path).fileName().toStdString()}));
+    setWindowTitle(FormatMessage(
+        "msgSourceTitle", "Źródło: %s", {QFileInfo(FShownPath).fileName().toStdString()}));
     FPrevious->setText(FormatMessage("msgSourcePrevious", "Poprzedni błąd"));
     FNext->setText(FormatMessage("msgSourceNext", "Następny błąd"));
     FPrevious->setToolTip(QStringLiteral("Shift+F8"));
@@ -246,7 +247,7 @@ void TSourceWindow::Poll()
 {
     if (!FFile)
         return;
-    const std::string name = FPath.toStdString();
+    const std::string name = FShownPath.toStdString();
     switch (FFile->State()) {
     // A file that is gone or changed keeps the window as it is, its text taken away, and
     // offers to validate it again.

@@ -27,9 +27,11 @@ public:
     explicit TSourceWindow(QWidget *parent);
 
     // Shows the file the user validated (stamp as it was validated) at the finding of the
-    // given index; the file is opened anew only when it is another one.
+    // given index; the file is opened anew only when it is another one. A document that is no
+    // file of its own (a member of an archive) is read from path and named as shownPath.
     void Open(const QString &path, const FileStamp &stamp,
-        std::shared_ptr<const TReportFindings> findings, int current);
+        std::shared_ptr<const TReportFindings> findings, int current,
+        const QString &shownPath = {});
 
     // Where the next and previous error buttons and F8 lead: the finding delta places on from
     // the given one, -1 for none. Without it, or when it gives nothing, they step through
@@ -75,6 +77,7 @@ private:
     void SearchSome();
 
     QString FPath;
+    QString FShownPath; // the name the user knows the file by
     FileStamp FStamp;
     std::shared_ptr<TSourceFile> FFile;
     std::shared_ptr<const TReportFindings> FFindings;

@@ -75,9 +75,8 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
             plan = PlanHeldValidation(HoldStream(settings.inputFd, HeldDocumentLimit()), slot.path,
                 (ec ? std::string(".") : here) + "/-", settings.schemasPath, settings.languageName);
         } else if (!target.archive.empty()) {
-            plan = PlanHeldValidation(HoldArchiveMember(target.archive, target.member,
-                                          HeldDocumentLimit(), &slot.progress.cancel),
-                slot.path, {}, settings.schemasPath, settings.languageName);
+            plan = PlanMemberValidation(*target.reader, target.member, slot.path,
+                settings.schemasPath, settings.languageName, &slot.progress.cancel);
         } else {
             plan = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
         }

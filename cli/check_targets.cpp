@@ -40,10 +40,11 @@ std::vector<CheckTarget> FilesToCheck(
     // the reason after the members read before it.
     const auto addArchive = [&](CheckTarget archive) {
         const ArchiveListing listing = ListArchive(archive.path);
+        const auto reader = std::make_shared<ArchiveReader>(archive.path, listing.members);
         for (const ArchiveMember &member : listing.members) {
             CheckTarget target {MemberPath(archive.path, member.name),
                 MemberPath(archive.key, member.name), TargetProblem::None, {}, archive.path, member,
-                false};
+                false, reader};
             files.push_back(std::move(target));
         }
         if (!listing.failure.empty())
@@ -51,13 +52,13 @@ std::vector<CheckTarget> FilesToCheck(
     };
     for (const std::string &name : names) {
         if (name == "-") {
-            CheckTarget target {"-", "-", TargetProblem::None, {}, {}, {}, true};
+            CheckTarget target {"-", "-", TargetProblem::None, {}, {}, {}, true, nullptr};
             files.push_back(std::move(target));
             continue;
         }
         std::error_code ec;
         const std::filesystem::path path = std::filesystem::absolute(name, ec).lexically_normal();
-        CheckTarget target {path.string(), name, TargetProblem::None, {}, {}, {}, false};
+        CheckTarget target {path.string(), name, TargetProblem::None, {}, {}, {}, false, nullptr};
         struct stat info
         {
         };
@@ -88,7 +89,7 @@ std::vector<CheckTarget> FilesToCheck(
                     && (HasCheckedExtension(it->path()) || IsArchiveName(it->path().string())))
                     found.push_back(
                         {it->path().string(), it->path().lexically_relative(path).generic_string(),
-                            TargetProblem::None, {}, {}, {}, false});
+                            TargetProblem::None, {}, {}, {}, false, nullptr});
             }
             std::sort(found.begin(), found.end(),
                 [](const CheckTarget &a, const CheckTarget &b) { return a.path < b.path; });

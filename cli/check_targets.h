@@ -4,6 +4,7 @@
 #include "held_document.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct CheckTarget
     std::string archive;
     ArchiveMember member;
     bool standardInput = false; // "-": the document comes on standard input
+    // Reads the archive's members forward, shared by all of them; each is asked for once.
+    std::shared_ptr<ArchiveReader> reader;
 };
 
 // The files that the named files and folders stand for, in order: a folder gives its files

@@ -213,35 +213,90 @@ ArchiveListing ListArchive(const std::string &archivePath)
     return listing;
 }
 
-HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMember &member,
-    std::uint64_t limit, const std::atomic<bool> *cancel)
+void ArchiveReader::Closer::operator()(archive *a) const
 {
+    archive_read_free(a);
+}
+
+ArchiveReader::ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members)
+    : FPath(std::move(archivePath))
+{
+    for (const ArchiveMember &member : members)
+        FIndexes.push_back(member.index);
+    std::sort(FIndexes.begin(), FIndexes.end());
+    FIndexes.erase(std::unique(FIndexes.begin(), FIndexes.end()), FIndexes.end());
+    FDone.assign(FIndexes.size(), false);
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+unsigned ArchiveReader::Opens() const
+{
+    std::lock_guard guard(FLock);
+    return FOpens;
+}
+
+HeldDocument ArchiveReader::Hold(
+    const ArchiveMember &member, std::uint64_t limit, const std::atomic<bool> *cancel)
+{
+    std::unique_lock guard(FLock);
+    const auto at = std::lower_bound(FIndexes.begin(), FIndexes.end(), member.index);
+    const bool listed = at != FIndexes.end() && *at == member.index;
+    const auto ordinal = static_cast<std::size_t>(at - FIndexes.begin());
+    if (listed && !FDone[ordinal])
+        FTurn.wait(guard, [&] { return FTaken >= ordinal; });
+    // Whatever happens below, the member's turn is over.
+    struct TurnEnd
+    {
+        ArchiveReader &reader;
+        bool listed;
+        std::size_t ordinal;
+        ~TurnEnd()
+        {
+            if (!listed)
+                return;
+            reader.FDone[ordinal] = true;
+            while (reader.FTaken < reader.FDone.size() && reader.FDone[reader.FTaken])
+                ++reader.FTaken;
+            reader.FTurn.notify_all();
+        }
+    } turnEnd {*this, listed, ordinal};
+
     HeldDocument held;
-    ArchivePtr a = OpenArchive(archivePath, held.failure);
-    if (!a)
-        return held;
+    if (!FArchive || member.index < FEntry) {
+        FArchive.reset(OpenArchive(FPath, held.failure).release());
+        FEntry = 0;
+        ++FOpens;
+        if (!FArchive)
+            return held;
+    }
+    archive *a = FArchive.get();
     archive_entry *entry = nullptr;
-    for (std::uint64_t index = 0; index <= member.index; ++index) {
-        if (!NextEntry(a.get(), entry, held.failure)) {
+    for (; FEntry <= member.index; ++FEntry) {
+        if (!NextEntry(a, entry, held.failure)) {
             if (held.failure.empty())
                 held.failure = "the member is no longer in the archive";
+            FArchive.reset();
             return held;
         }
     }
-    const la_int64_t packedBefore = archive_filter_bytes(a.get(), -1);
+    const la_int64_t packedBefore = archive_filter_bytes(a, -1);
+    bool damaged = false;
     const auto read = [&](char *block, std::size_t size, std::string &failure) -> std::int64_t {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
             failure = "cancelled";
             return -1;
         }
-        const la_ssize_t n = archive_read_data(a.get(), block, size);
-        if (n < 0)
-            failure = ErrorOf(a.get());
+        const la_ssize_t n = archive_read_data(a, block, size);
+        if (n < 0) {
+            failure = ErrorOf(a);
+            damaged = true;
+        }
         return n < 0 ? -1 : n;
     };
     const auto bomb = [&](std::uint64_t expanded) {
         const auto packed = static_cast<std::uint64_t>(
-            std::max<la_int64_t>(1, archive_filter_bytes(a.get(), -1) - packedBefore));
+            std::max<la_int64_t>(1, archive_filter_bytes(a, -1) - packedBefore));
         if (expanded <= ExpansionCheckedFrom || expanded / packed <= MaxExpansionRatio)
             return std::string();
         return text::Format(TranslateMsg("msgArchiveBomb",
@@ -249,7 +304,17 @@ HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMemb
                                 "%s razy więcej): to bomba archiwalna; nie rozpakowano go dalej."),
             {SizeText(expanded), std::to_string(packed), std::to_string(MaxExpansionRatio)});
     };
-    return HoldBlocks(limit, read, bomb);
+    held = HoldBlocks(limit, read, bomb);
+    // A read that failed leaves the archive where it cannot go on from.
+    if (damaged)
+        FArchive.reset();
+    return held;
+}
+
+HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMember &member,
+    std::uint64_t limit, const std::atomic<bool> *cancel)
+{
+    return ArchiveReader(archivePath, {member}).Hold(member, limit, cancel);
 }
 
 HeldDocument HoldStream(int fd, std::uint64_t limit)

@@ -5,10 +5,14 @@
 #include "file_descriptor.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+struct archive;
 
 // The bytes of a document in an anonymous file in memory (never on disk), or why they are not.
 struct HeldDocument
@@ -52,7 +56,45 @@ ArchiveListing ListArchive(const std::string &archivePath);
 // The name of a member as the reports give it: "archive.zip!/path/in/archive.gml".
 std::string MemberPath(const std::string &archivePath, const std::string &member);
 
-// Expands one member into memory, streaming; stops at limit bytes or at an archive bomb.
+// Expands the members of one archive into memory reading the archive forward, once: an
+// archive that can only be read from its start (a compressed tar, a solid 7z) is not read
+// again for each member. Shared by the validations of one archive's members, from any threads.
+class ArchiveReader
+{
+public:
+    // The members that will be asked for, each once: the listing's, or some of them.
+    ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader &) = delete;
+    ArchiveReader &operator=(const ArchiveReader &) = delete;
+
+    // Expands one of the members into memory, streaming; stops at limit bytes or at an archive
+    // bomb. A member asked for before those that precede it in the archive waits for them to
+    // be taken, so every member given to the constructor must be asked for once; one asked for
+    // again, or out of the list, has the archive read anew from its start.
+    HeldDocument Hold(const ArchiveMember &member, std::uint64_t limit,
+        const std::atomic<bool> *cancel = nullptr);
+    // How many times the archive has been opened and read from its start.
+    unsigned Opens() const;
+
+private:
+    struct Closer
+    {
+        void operator()(archive *a) const;
+    };
+
+    const std::string FPath;
+    std::vector<std::uint64_t> FIndexes; // of the members to be asked for, ascending
+    mutable std::mutex FLock;
+    std::condition_variable FTurn;
+    std::size_t FTaken = 0; // members of FIndexes taken, from the first on
+    std::vector<bool> FDone; // of each of FIndexes
+    std::unique_ptr<archive, Closer> FArchive; // open, before the entry FEntry
+    std::uint64_t FEntry = 0;
+    unsigned FOpens = 0;
+};
+
+// Expands one member into memory, streaming, from an archive read from its start.
 HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMember &member,
     std::uint64_t limit, const std::atomic<bool> *cancel = nullptr);
 

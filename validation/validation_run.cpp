@@ -83,6 +83,14 @@ ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
     return plan;
 }
 
+ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &member,
+    const std::string &path, const std::string &schemasPath, const std::string &languageName,
+    const std::atomic<bool> *cancel)
+{
+    return PlanHeldValidation(
+        reader.Hold(member, HeldDocumentLimit(), cancel), path, {}, schemasPath, languageName);
+}
+
 RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress)
 {
     const bool held = plan.held.memory || !plan.held.failure.empty();

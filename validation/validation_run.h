@@ -90,6 +90,13 @@ ValidationPlan PlanValidation(
 ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
     const std::string &systemId, const std::string &schemasPath, const std::string &languageName);
 
+// The first step for a member of an archive, named as path ("archive!/path/in/archive"): its
+// bytes expanded into memory through the archive's reader, up to HeldDocumentLimit; cancel
+// stops the expansion.
+ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &member,
+    const std::string &path, const std::string &schemasPath, const std::string &languageName,
+    const std::atomic<bool> *cancel = nullptr);
+
 // Second step, on any thread: validation, findings and the whole report. Counts the bytes read
 // into progress and stops when its cancel is set. Raises text::FormatError when the
 // translated report title does not fit.

@@ -1,5 +1,6 @@
 #include "app_icons.h"
 #include "app_style.h"
+#include "archive_writer.h"
 #include "brimwick_application.h"
 #include "brimwick_main.h"
 #include "error_list.h"
@@ -12,6 +13,7 @@
 #endif
 #include "modal_watch.h"
 #include "qt_translations.h"
+#include "report_file.h"
 #include "shfolders.h"
 #include "source_view.h"
 #include "source_window.h"
@@ -21,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -33,6 +36,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -45,6 +49,8 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+
+#include <archive.h>
 
 #include <functional>
 
@@ -276,6 +282,104 @@ private slots:
         QVERIFY(w->Memo1->findChildren<QTextDocument *>(Qt::FindDirectChildrenOnly).size() <= 1);
     }
 
+    // An archive stands for its .gml and .xml members: each is validated in turn into the
+    // report a file of the same bytes gives, named archive!/member; the list of documents
+    // gives each verdict and shows a chosen one again; the source view reads the member at its
+    // error's line from the bytes that were validated.
+    void archiveMembersAreValidatedEachWithItsReport()
+    {
+        QTemporaryDir folder;
+        const auto sample = [](const char *name) {
+            QFile in(Samples + name);
+            in.open(QIODevice::ReadOnly);
+            return in.readAll().toStdString();
+        };
+        const auto dated = [](QString report) {
+            return report.replace(QRegularExpression("\r\nData: [^\r]*"), "\r\nData: -");
+        };
+        const QString zip = folder.filePath("set.tar.gz");
+        testing_helpers::WriteArchive(zip.toStdString(),
+            {{"a/egib-2021-errors.gml", sample("egib-2021-errors.gml")},
+                {"readme.txt", "not validated"},
+                {"a/egib-2021-valid.gml", sample("egib-2021-valid.gml")}},
+            archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
+        auto w = Shown({});
+        w->XmlOpen(Samples + "egib-2021-errors.gml");
+        const QString errorsReport = dated(w->Memo1->Text());
+        w->XmlOpen(Samples + "egib-2021-valid.gml");
+        const QString validReport = dated(w->Memo1->Text());
+        QVERIFY(!w->ComboReports->isVisible());
+
+        // Dropped like a file.
+        w->OpenDroppedFiles({zip});
+        QCOMPARE(w->RecentPath(), zip + "!/a/egib-2021-valid.gml");
+        QCOMPARE(dated(w->Memo1->Text()), validReport);
+        QVERIFY(w->ComboReports->isVisible());
+        QCOMPARE(w->ComboReports->count(), 2);
+        QCOMPARE(w->ComboReports->itemText(0),
+            zip + QString::fromUtf8("!/a/egib-2021-errors.gml \u2014 NEGATYWNY"));
+        QCOMPARE(w->ComboReports->itemText(1),
+            zip + QString::fromUtf8("!/a/egib-2021-valid.gml \u2014 POZYTYWNY"));
+        QCOMPARE(w->ComboReports->currentIndex(), 1);
+
+        emit w->ComboReports->activated(0);
+        QTRY_COMPARE(w->RecentPath(), zip + "!/a/egib-2021-errors.gml");
+        QTRY_VERIFY(!w->Busy());
+        QCOMPARE(dated(w->Memo1->Text()), errorsReport);
+        QCOMPARE(w->ComboReports->currentIndex(), 0);
+        QCOMPARE(w->ComboReports->count(), 2);
+
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 41")));
+        TSourceWindow *source = w->SourceWindow();
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {41});
+        QVERIFY2(source->windowTitle().endsWith("egib-2021-errors.gml"),
+            qPrintable(source->windowTitle()));
+        QTRY_COMPARE(source->Notice(), QString());
+        const QStringList lines
+            = QString::fromStdString(sample("egib-2021-errors.gml")).split("\r\n");
+        QCOMPARE(source->View()->LineText(41), lines[40]);
+        // The archive changed on disk: the source view still shows the bytes validated.
+        QVERIFY(QFile::remove(zip));
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 32")));
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {32});
+        QCOMPARE(source->View()->LineText(32), lines[31]);
+        QCOMPARE(source->Notice(), QString());
+        source->close();
+        // Saved beside the archive.
+        QCOMPARE(ProposedReportFolder(w->RecentPath()), folder.path());
+    }
+
+    // An archive that cannot be read, or that holds no document, is named in a box; the
+    // report on screen stays.
+    void archiveWithoutDocumentsSaysSo()
+    {
+        QTemporaryDir folder;
+        const QString empty = folder.filePath("other.zip");
+        testing_helpers::WriteArchive(
+            empty.toStdString(), {{"readme.txt", "x"}}, archive_write_set_format_zip);
+        const QString broken = folder.filePath("broken.7z");
+        QFile out(broken);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("7z\xbc\xaf\x27\x1c not an archive");
+        out.close();
+        auto w = Shown({Samples + "egib-2021-valid.gml"});
+        const QString before = w->Memo1->Text();
+        TBoxRecorder boxes({std::monostate(), std::monostate()});
+        w->XmlOpen(empty);
+        w->XmlOpen(broken);
+        QCOMPARE(boxes.Shown().size(), size_t(2));
+        QCOMPARE(boxes.Shown()[0].text,
+            QString::fromUtf8("Archiwum %1 nie zawiera plików .gml ani .xml.").arg(empty));
+        QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Information);
+        QVERIFY2(
+            boxes.Shown()[1].text.startsWith(
+                QString::fromUtf8("Nie udało się odczytać archiwum %1 do końca: ").arg(broken)),
+            qPrintable(boxes.Shown()[1].text));
+        QCOMPARE(boxes.Shown()[1].icon, QMessageBox::Critical);
+        QCOMPARE(w->Memo1->Text(), before);
+        QVERIFY(!w->ComboReports->isVisible());
+    }
+
     void findPositionSurvivesANewReport()
     {
         auto w = Shown({Samples + "egib-2021-errors.gml"});
@@ -434,7 +538,10 @@ private slots:
         });
         w->ButtonOpenFileClick();
         QCOMPARE(filters,
-            QStringList({"XML, GML (*.xml *.gml)", QString::fromUtf8("Wszystkie pliki (*.*)")}));
+            QStringList({"XML, GML (*.xml *.gml)",
+                "Archiwa z plikami XML, GML (*.zip *.7z *.tar *.tar.gz *.tgz *.tar.bz2 *.tar.xz "
+                "*.gml.gz *.xml.gz)",
+                QString::fromUtf8("Wszystkie pliki (*.*)")}));
         QVERIFY2(!lookIn.isEmpty() && lookIn != "Look in:", qPrintable(lookIn));
         QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy") == "&Copy", false);
     }

@@ -1,11 +1,16 @@
 // Documents that come packed in archives or on standard input are validated as files are.
+#include "archive_writer.h"
+#include "batch_check.h"
 #include "check_run.h"
+#include "check_targets.h"
 #include "held_document.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <QByteArray>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,8 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,37 +32,8 @@ std::string ReadSample(const std::string &sample)
     return bytes.str();
 }
 
-struct Member
-{
-    std::string name;
-    std::string bytes;
-};
-
-// Writes an archive of the members in the format and filter libarchive names.
-void WriteArchive(const std::string &path, const std::vector<Member> &members,
-    int (*format)(archive *), int (*filter)(archive *) = nullptr)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    archive *a = archive_write_new();
-    ASSERT_EQ(format(a), ARCHIVE_OK);
-    if (filter) {
-        ASSERT_EQ(filter(a), ARCHIVE_OK);
-    }
-    ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK) << archive_error_string(a);
-    for (const Member &member : members) {
-        archive_entry *entry = archive_entry_new();
-        archive_entry_copy_pathname(entry, member.name.c_str());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(member.bytes.size()));
-        ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << archive_error_string(a);
-        ASSERT_EQ(archive_write_data(a, member.bytes.data(), member.bytes.size()),
-            static_cast<la_ssize_t>(member.bytes.size()));
-        archive_entry_free(entry);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-}
+using Member = testing_helpers::ArchivedFile;
+using testing_helpers::WriteArchive;
 
 // A document made from a sample by a few random changes: a character replaced, a line dropped
 // or doubled. Most stay well formed and break the schema somewhere.
@@ -164,6 +142,85 @@ TEST(PackedInput, MembersAreReportedAsTheSameBytesInAFile)
     const nlohmann::json gzRun = nlohmann::json::parse(gz.out);
     EXPECT_EQ(Paths(gzRun), std::vector<std::string> {dir / "gz/d0.gml.gz!/d0.gml"});
     EXPECT_EQ(Verdicts(gzRun), std::vector<std::string> {Verdicts(expected)[0]}) << gz.err;
+}
+
+// The bytes of a held document.
+std::string HeldBytes(const HeldDocument &held)
+{
+    std::string bytes;
+    char block[4096];
+    for (ssize_t n; held.memory
+         && (n = ::pread(held.memory->Get(), block, sizeof block, static_cast<off_t>(bytes.size())))
+             > 0;)
+        bytes.append(block, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// An archive that can only be read from its start (a compressed tar) is read once for all its
+// members, whatever the order threads ask for them in; a member asked for again is read anew.
+TEST(PackedInput, AnArchiveIsReadOnceForAllItsMembers)
+{
+    TempDir dir;
+    std::mt19937 random(7);
+    std::vector<Member> members;
+    for (int i = 0; i < 24; ++i) {
+        std::string bytes = "<r>";
+        bytes.append(std::uniform_int_distribution<std::size_t>(0, 70000)(random),
+            static_cast<char>('a' + i % 26));
+        members.push_back({"m" + std::to_string(i) + ".xml", bytes + "</r>"});
+        if (i % 5 == 0)
+            members.push_back({"skip" + std::to_string(i) + ".txt", "not a document"});
+    }
+    const std::string path = dir / "many.tar.gz";
+    WriteArchive(
+        path, members, archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
+    const ArchiveListing listing = ListArchive(path);
+    ASSERT_EQ(listing.members.size(), 24u) << listing.failure;
+    const auto expectedBytes = [&](const ArchiveMember &member) {
+        for (const Member &m : members) {
+            if (m.name == member.name)
+                return m.bytes;
+        }
+        return std::string();
+    };
+
+    ArchiveReader reader(path, listing.members);
+    std::vector<std::string> held(listing.members.size());
+    // Threads take the members in turn, as the terminal's workers do, and ask for them after a
+    // random pause each: a member is often asked for before the one ahead of it.
+    std::atomic<std::size_t> next {0};
+    std::vector<std::jthread> threads;
+    for (unsigned t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 pause(t);
+            for (std::size_t i; (i = next.fetch_add(1)) < listing.members.size();) {
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(pause)));
+                held[i] = HeldBytes(reader.Hold(listing.members[i], 1 << 20));
+            }
+        });
+    }
+    threads.clear();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], expectedBytes(listing.members[i])) << listing.members[i].name;
+    EXPECT_EQ(reader.Opens(), 1u);
+    EXPECT_EQ(
+        HeldBytes(reader.Hold(listing.members[3], 1 << 20)), expectedBytes(listing.members[3]));
+    EXPECT_EQ(reader.Opens(), 2u);
+
+    // The terminal's batch reads it once too, with its files side by side.
+    std::ostringstream out, err;
+    bool folderNamed = false;
+    const std::vector<CheckTarget> targets = FilesToCheck({path}, err, folderNamed);
+    ASSERT_EQ(targets.size(), 24u) << err.str();
+    BatchSettings settings;
+    settings.schemasPath = BRIMWICK_TEST_SCHEMAS;
+    settings.jobs = 3;
+    settings.quiet = true;
+    const BatchOutcome outcome = CheckBatch(targets, settings, out, err);
+    EXPECT_EQ(outcome.valid + outcome.invalid, 24u) << err.str();
+    ASSERT_TRUE(targets.front().reader);
+    EXPECT_EQ(targets.front().reader->Opens(), 1u);
 }
 
 // The text report and the result line name a member; a folder of archives is not empty; an
