@@ -33,6 +33,7 @@ TDocument AloneDocument(const TDocument &document)
 
 QString DocumentLabel(const QString &path, bool valid)
 {
-    return path + QStringLiteral(" \u2014 ")
-        + (valid ? TranslateMsgQ("POSITIVE", "POZYTYWNY") : TranslateMsgQ("NEGATIVE", "NEGATYWNY"));
+    // The verdict first: a long path is cut at the list's right edge.
+    return (valid ? TranslateMsgQ("POSITIVE", "POZYTYWNY") : TranslateMsgQ("NEGATIVE", "NEGATYWNY"))
+        + QStringLiteral(" \u2014 ") + path;
 }

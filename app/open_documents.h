@@ -35,5 +35,6 @@ TDocumentList DocumentsOf(const QString &path);
 // A member read anew from the start of its archive, for a validation of it alone.
 TDocument AloneDocument(const TDocument &document);
 
-// The line that names a validated document in the list of an opened series.
+// The line that names a validated document, after its verdict, in the list of the documents
+// of one command.
 QString DocumentLabel(const QString &path, bool valid);

@@ -317,9 +317,9 @@ private slots:
         QVERIFY(w->ComboReports->isVisible());
         QCOMPARE(w->ComboReports->count(), 2);
         QCOMPARE(w->ComboReports->itemText(0),
-            zip + QString::fromUtf8("!/a/egib-2021-errors.gml \u2014 NEGATYWNY"));
+            QString::fromUtf8("NEGATYWNY \u2014 ") + zip + "!/a/egib-2021-errors.gml");
         QCOMPARE(w->ComboReports->itemText(1),
-            zip + QString::fromUtf8("!/a/egib-2021-valid.gml \u2014 POZYTYWNY"));
+            QString::fromUtf8("POZYTYWNY \u2014 ") + zip + "!/a/egib-2021-valid.gml");
         QCOMPARE(w->ComboReports->currentIndex(), 1);
 
         emit w->ComboReports->activated(0);
