@@ -1,3 +1,4 @@
+// The program's own pictures and icon, drawn in code.
 #include "app_icons.h"
 
 #include <QPainter>

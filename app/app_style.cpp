@@ -1,3 +1,4 @@
+// The program's visual style, applied from its resources.
 #include "app_style.h"
 
 #include "message_dlg.h"

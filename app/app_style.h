@@ -1,3 +1,4 @@
+// The program's visual style, applied from its resources.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The application object, which shows an error that escapes a handler and goes on.
 #include "brimwick_application.h"
 
 #include "message_dlg.h"

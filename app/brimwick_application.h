@@ -1,3 +1,4 @@
+// The application object, which shows an error that escapes a handler and goes on.
 #pragma once
 
 #include <QApplication>

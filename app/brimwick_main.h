@@ -1,3 +1,4 @@
+// The main window: its commands, the validations it runs and the report it shows.
 #pragma once
 
 // The main window. main() hands it the command line and the installed schemas folder. The

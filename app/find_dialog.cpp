@@ -1,3 +1,4 @@
+// The modeless find dialog of the report view.
 #include "find_dialog.h"
 
 #include "lang.h"

@@ -1,3 +1,4 @@
+// The modeless find dialog of the report view.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// Qt's own texts (file dialogs, context menus) in the interface language.
 #include "qt_translations.h"
 
 #include "ini_file.h"

@@ -1,3 +1,4 @@
+// A report written to a file, and the name proposed for it.
 #pragma once
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// The Find command's search over the report text.
 #include "report_find.h"
 
 #include "text.h"

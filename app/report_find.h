@@ -1,3 +1,4 @@
+// The Find command's search over the report text.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// A validated file read for the source view: its line index built in the background, lines
+// read on demand, and whether it is still the file that was validated.
 #include "source_file.h"
 
 #include "line_walk.h"

@@ -1,3 +1,4 @@
+// Validates the files of a run side by side and prints their reports in the order given.
 #include "batch_check.h"
 
 #include "block_output.h"

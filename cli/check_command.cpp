@@ -1,3 +1,4 @@
+// The brimwick-check command: its options, the files it names and its exit status.
 #include "check_command.h"
 
 #include "app_identity.h"

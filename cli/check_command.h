@@ -1,3 +1,4 @@
+// The brimwick-check command: its options, the files it names and its exit status.
 #pragma once
 
 #include "validation_run.h"

@@ -1,3 +1,4 @@
+// The brimwick-check program: hands over to its command.
 #include "check_command.h"
 
 int main(int argc, char **argv)

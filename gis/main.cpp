@@ -1,3 +1,4 @@
+// The brimwick-objects program: hands over to its command.
 #include "objects_command.h"
 
 int main(int argc, char **argv)
