@@ -3,7 +3,7 @@
 
 #include "check_targets.h"
 #include "object_request.h"
-#include "result_writer.h"
+#include "output_format.h"
 #include "validation_run.h"
 
 #include <cstddef>

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "held_document.h"
+#include "result_writer.h"
 
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Why a named file is not validated.
-enum class TargetProblem { None, Missing, Unreadable };
 
 struct CheckTarget
 {

@@ -1,6 +1,6 @@
 // The formats of brimwick-check's results agree with its reports, and tools can read them.
 #include "check_run.h"
-#include "result_writer.h"
+#include "output_format.h"
 #include "text.h"
 #include "validation_run.h"
 

@@ -1,19 +1,13 @@
-// Formats in which brimwick-check writes its results for other tools to read.
+// What the writers of results for other tools share: the checked file as they see it, the
+// writer's face, and the texts every format gives alike.
 #pragma once
 
-#include "check_targets.h"
 #include "validation_run.h"
 
-#include <iosfwd>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
-enum class OutputFormat { Text, Gnu, Json, Junit, Summary };
-
-// "text", "gnu", "json", "junit" or "summary"; nothing for any other name.
-std::optional<OutputFormat> ParseOutputFormat(std::string_view name);
+// Why a named file is not validated.
+enum class TargetProblem { None, Missing, Unreadable };
 
 // One checked file, as the formats see it.
 struct CheckedFile
@@ -40,10 +34,6 @@ public:
     virtual void End(std::size_t valid, std::size_t invalid, std::size_t failed, double seconds)
         = 0;
 };
-
-// A writer of the gnu, json, junit or summary format; schemasPath is the installed schemas folder.
-std::unique_ptr<ResultWriter> MakeResultWriter(
-    OutputFormat format, const std::string &schemasPath, std::ostream &out);
 
 // File that an issue of a checked file lies in: the user's file, or a schema file it uses.
 std::string IssueFile(const CheckedFile &file, const ValidationIssue &issue);

@@ -2,9 +2,9 @@
 #include "json_writer.h"
 
 #include "app_identity.h"
+#include "block_output.h"
 #include "text.h"
 
-#include "block_output.h"
 #include <QByteArray>
 
 #include <nlohmann/json.hpp>

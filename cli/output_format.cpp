@@ -1,11 +1,10 @@
-// Choice of the output format and what the formats share.
-#include "result_writer.h"
+// Choice of the output format.
+#include "output_format.h"
 
 #include "gnu_writer.h"
 #include "json_writer.h"
 #include "junit_writer.h"
 #include "summary_writer.h"
-#include "text.h"
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name)
 {
@@ -38,27 +37,4 @@ std::unique_ptr<ResultWriter> MakeResultWriter(
         break;
     }
     return nullptr;
-}
-
-std::string IssueFile(const CheckedFile &file, const ValidationIssue &issue)
-{
-    if (issue.systemId.empty() || issue.systemId == file.documentSystemId
-        || issue.systemId == file.path)
-        return file.path;
-    return FindingFilePath(issue.systemId);
-}
-
-std::string StatusText(const ValidationResult &result)
-{
-    return result.status == ValidationStatus::Completed ? std::string() : BuildFindings(result);
-}
-
-const char *SeverityWord(ValidationIssue::Severity severity)
-{
-    return severity == ValidationIssue::Severity::Fatal ? "fatal error" : "error";
-}
-
-std::string ShownName(const std::string &path)
-{
-    return text::ShownFileName(path);
 }
