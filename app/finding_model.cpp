@@ -58,6 +58,7 @@ TFindingModel::TFindingModel(QObject *parent)
 void TFindingModel::SetFindings(std::shared_ptr<const TReportFindings> findings)
 {
     FFindings = std::move(findings);
+    FKinds.reset();
     Rebuild();
 }
 
@@ -79,7 +80,8 @@ void TFindingModel::SetFilter(const QString &text)
 
 void TFindingModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= ColumnCount)
+    // A view asks again for the order it has (QTreeView::sortByColumn does): the rows stand.
+    if (column < 0 || column >= ColumnCount || (column == FSortColumn && order == FSortOrder))
         return;
     FSortColumn = column;
     FSortOrder = order;
@@ -173,22 +175,11 @@ bool TFindingModel::Matches(std::size_t finding) const
     return false;
 }
 
-QString TFindingModel::GroupTitle(std::size_t finding) const
+const FindingGrouping &TFindingModel::Kinds()
 {
-    const ValidationIssue &issue = FFindings->issues[finding];
-    switch (FGrouping) {
-    case TGrouping::Kind:
-        return QString::fromStdString(issue.kind.empty() ? issue.reason : issue.kind);
-    case TGrouping::FeatureType:
-        return QString::fromStdString(issue.featureType);
-    case TGrouping::Object:
-        if (!issue.objectId.localId.empty())
-            return QString::fromStdString(issue.feature + " / " + issue.objectId.localId);
-        return QString::fromStdString(issue.feature);
-    case TGrouping::Flat:
-        break;
-    }
-    return {};
+    if (!FKinds)
+        FKinds = GroupEachFinding(FFindings->issues);
+    return *FKinds;
 }
 
 void TFindingModel::Rebuild()
@@ -204,54 +195,9 @@ void TFindingModel::Rebuild()
         if (Matches(i))
             FShown.push_back(static_cast<std::uint32_t>(i));
     }
-    if (FFindings && !(FSortColumn == Number && FSortOrder == Qt::AscendingOrder)) {
-        const auto &issues = FFindings->issues;
-        // The element's cell joins two fields: its texts are made once, not in each comparison.
-        std::vector<std::string> elements;
-        if (FSortColumn == Element) {
-            elements.resize(count);
-            for (const std::uint32_t i : FShown)
-                elements[i] = ElementText(issues[i]);
-        }
-        const auto key = [&](std::uint32_t i, std::uint32_t j) -> int {
-            const ValidationIssue &a = issues[i], &b = issues[j];
-            const auto compare = [](const auto &x, const auto &y) { return x < y ? -1 : y < x; };
-            switch (FSortColumn) {
-            case Line:
-                return compare(std::pair(a.line, a.column), std::pair(b.line, b.column));
-            case Column:
-                return compare(a.column, b.column);
-            case FeatureType:
-                return compare(a.featureType, b.featureType);
-            case GmlId:
-                return compare(a.feature, b.feature);
-            case LocalId:
-                return compare(a.objectId.localId, b.objectId.localId);
-            case Element:
-                return compare(elements[i], elements[j]);
-            case Reason:
-                return compare(a.reason, b.reason);
-            default:
-                return compare(i, j);
-            }
-        };
-        const bool descending = FSortOrder == Qt::DescendingOrder;
-        std::stable_sort(FShown.begin(), FShown.end(), [&](std::uint32_t i, std::uint32_t j) {
-            const int order = key(i, j);
-            return descending ? order > 0 : order < 0;
-        });
-    }
+    SortShown();
     if (Grouped()) {
-        std::unordered_map<QString, std::size_t> groupOf;
-        for (const std::uint32_t finding : FShown) {
-            const QString title = GroupTitle(finding);
-            const auto [it, added] = groupOf.try_emplace(title, FGroups.size());
-            if (added)
-                FGroups.push_back({title, {}});
-            FGroups[it->second].members.push_back(finding);
-        }
-        std::stable_sort(FGroups.begin(), FGroups.end(),
-            [](const TGroup &a, const TGroup &b) { return a.members.size() > b.members.size(); });
+        GroupShown();
         for (std::size_t g = 0; g < FGroups.size(); ++g) {
             const auto &members = FGroups[g].members;
             for (std::size_t row = 0; row < members.size(); ++row) {
@@ -264,6 +210,136 @@ void TFindingModel::Rebuild()
             FRowOf[FShown[row]] = static_cast<std::int32_t>(row);
     }
     endResetModel();
+}
+
+void TFindingModel::SortShown()
+{
+    if (!FFindings || (FSortColumn == Number && FSortOrder == Qt::AscendingOrder))
+        return;
+    const auto &issues = FFindings->issues;
+    const bool descending = FSortOrder == Qt::DescendingOrder;
+    // Each shown row's key is taken once (keyAt(row, finding)); equal keys keep the findings'
+    // order, either way.
+    const auto sortBy = [&](const auto &keyAt) {
+        using TKey = decltype(keyAt(std::size_t {}, std::uint32_t {}));
+        std::vector<std::pair<TKey, std::uint32_t>> keyed;
+        keyed.reserve(FShown.size());
+        for (std::size_t row = 0; row < FShown.size(); ++row)
+            keyed.emplace_back(keyAt(row, FShown[row]), FShown[row]);
+        std::sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
+            if (a.first < b.first)
+                return !descending;
+            if (b.first < a.first)
+                return descending;
+            return a.second < b.second;
+        });
+        for (std::size_t row = 0; row < keyed.size(); ++row)
+            FShown[row] = keyed[row].second;
+    };
+    // Texts compare as their cells show them, code point by code point (UTF-8 bytes). They are
+    // copied one after another first: compared where they lie in the findings, each comparison
+    // would wait for memory far apart.
+    const auto byText = [&](const auto &appendText) {
+        std::string texts;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(FShown.size());
+        for (const std::uint32_t i : FShown) {
+            appendText(texts, issues[i]);
+            ends.push_back(static_cast<std::uint32_t>(texts.size()));
+        }
+        if (FSortColumn == Reason) // a reason is shown on one line
+            std::replace(texts.begin(), texts.end(), '\n', ' ');
+        const std::string_view all = texts;
+        sortBy([&](std::size_t row, std::uint32_t) {
+            const std::uint32_t begin = row ? ends[row - 1] : 0;
+            return all.substr(begin, ends[row] - begin);
+        });
+    };
+    switch (FSortColumn) {
+    case Line:
+        sortBy([&](std::size_t, std::uint32_t i) {
+            return std::pair(issues[i].line, issues[i].column);
+        });
+        break;
+    case Column:
+        sortBy([&](std::size_t, std::uint32_t i) { return issues[i].column; });
+        break;
+    case FeatureType:
+        byText(
+            [](std::string &texts, const ValidationIssue &issue) { texts += issue.featureType; });
+        break;
+    case GmlId:
+        byText([](std::string &texts, const ValidationIssue &issue) { texts += issue.feature; });
+        break;
+    case LocalId:
+        byText([](std::string &texts, const ValidationIssue &issue) {
+            texts += issue.objectId.localId;
+        });
+        break;
+    case Element:
+        byText(
+            [](std::string &texts, const ValidationIssue &issue) { texts += ElementText(issue); });
+        break;
+    case Reason:
+        byText([](std::string &texts, const ValidationIssue &issue) { texts += issue.reason; });
+        break;
+    default:
+        sortBy([](std::size_t, std::uint32_t i) { return i; });
+        break;
+    }
+}
+
+void TFindingModel::GroupShown()
+{
+    const auto &issues = FFindings->issues;
+    if (FGrouping == TGrouping::Kind) {
+        // Made in the summary's order, so that groups of equal size keep it.
+        const FindingGrouping &kinds = Kinds();
+        std::vector<TGroup> groups(kinds.groups.size());
+        for (const std::uint32_t finding : FShown)
+            groups[kinds.groupOf[finding]].members.push_back(finding);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].members.empty())
+                continue;
+            const FindingGroup &kind = kinds.groups[g];
+            std::string title;
+            for (std::size_t t = 0; t < kind.featureTypes.size(); ++t)
+                title += (t ? ", " : "[") + kind.featureTypes[t];
+            if (!title.empty())
+                title += "] ";
+            groups[g].title
+                = QString::fromStdString(title + kind.reason).replace(QChar('\n'), QChar(' '));
+            FGroups.push_back(std::move(groups[g]));
+        }
+    } else {
+        // The groups' names one after another, so that looking them up makes no text of each.
+        std::string names;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(FShown.size());
+        for (const std::uint32_t finding : FShown) {
+            const ValidationIssue &issue = issues[finding];
+            if (FGrouping == TGrouping::FeatureType) {
+                names += issue.featureType;
+            } else {
+                names += issue.feature;
+                if (!issue.objectId.localId.empty())
+                    names.append(" / ").append(issue.objectId.localId);
+            }
+            ends.push_back(static_cast<std::uint32_t>(names.size()));
+        }
+        std::unordered_map<std::string_view, std::size_t> groupOf;
+        for (std::size_t row = 0; row < FShown.size(); ++row) {
+            const std::uint32_t begin = row ? ends[row - 1] : 0;
+            const std::string_view name = std::string_view(names).substr(begin, ends[row] - begin);
+            const auto [it, added] = groupOf.try_emplace(name, FGroups.size());
+            if (added)
+                FGroups.push_back(
+                    {QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), {}});
+            FGroups[it->second].members.push_back(FShown[row]);
+        }
+    }
+    std::stable_sort(FGroups.begin(), FGroups.end(),
+        [](const TGroup &a, const TGroup &b) { return a.members.size() > b.members.size(); });
 }
 
 int TFindingModel::FindingAt(const QModelIndex &index) const

@@ -2,6 +2,7 @@
 // without copying them; the texts of a cell are made when the view asks for them.
 #pragma once
 
+#include "finding_groups.h"
 #include "report_findings.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFindingModel : public QAbstractItemModel
@@ -28,7 +30,9 @@ public:
         ColumnCount
     };
     // Flat: every finding at the top. The others put the findings under groups of the same
-    // kind, feature type or object, largest first.
+    // kind, feature type or object, largest first. A kind is what the terminal's summary
+    // counts as one: the kind of finding with its reason, the values that vary left out (so
+    // the same element); of groups of equal size, the kinds stand in the summary's order.
     enum class TGrouping { Flat, Kind, FeatureType, Object };
 
     explicit TFindingModel(QObject *parent = nullptr);
@@ -77,9 +81,12 @@ private:
         std::vector<std::uint32_t> members; // in the order shown
     };
     void Rebuild();
+    void SortShown();
+    void GroupShown();
     bool Matches(std::size_t finding) const;
     bool Grouped() const { return FGrouping != TGrouping::Flat; }
-    QString GroupTitle(std::size_t finding) const;
+    // The kinds of the findings, as the summary groups them; made when first asked for.
+    const FindingGrouping &Kinds();
 
     std::shared_ptr<const TReportFindings> FFindings;
     TGrouping FGrouping = TGrouping::Flat;
@@ -90,4 +97,5 @@ private:
     std::vector<TGroup> FGroups;
     std::vector<std::int32_t> FRowOf; // per finding: its row at the top or in its group; -1
     std::vector<std::int32_t> FGroupOf; // per finding: its group, -1 when not grouped
+    std::optional<FindingGrouping> FKinds; // of FFindings, in the interface language
 };

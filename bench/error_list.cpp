@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -43,15 +44,27 @@ double ResidentMb()
     return 0;
 }
 
-// Time until the list has handled every event the step gave it, painting included.
+// CPU time of the calling thread, in ms: on a shared machine, steadier than the time passed.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Time until the list has handled every event the step gave it, painting included: "wall ms
+// (CPU ms)".
 template <typename Step>
-double Timed(QTreeView *view, Step step)
+std::string Timed(QTreeView *view, Step step)
 {
     const auto start = Clock::now();
+    const double cpu = ThreadCpuMs();
     step();
     view->viewport()->repaint();
     QApplication::processEvents();
-    return MsSince(start);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f ms (CPU %.0f ms)", MsSince(start), ThreadCpuMs() - cpu);
+    return text;
 }
 
 } // namespace
@@ -79,31 +92,34 @@ int main(int argc, char **argv)
     list.show();
     QApplication::processEvents();
     QTreeView *view = list.View();
-    std::printf("list on screen: %.0f ms\n", Timed(view, [&] { list.SetFindings(run.findings); }));
+    std::printf(
+        "list on screen: %s\n", Timed(view, [&] { list.SetFindings(run.findings); }).c_str());
     const double withList = ResidentMb();
     for (const int grouping : {1, 2, 3, 0}) {
-        const double ms = Timed(view,
+        const std::string ms = Timed(view,
             [&] { list.findChild<QComboBox *>("ErrorListGrouping")->setCurrentIndex(grouping); });
-        std::printf("grouping %d: %.0f ms\n", grouping, ms);
+        std::printf("grouping %d: %s\n", grouping, ms.c_str());
     }
-    std::printf("filter \"egb\": %.0f ms, %zu shown\n",
-        Timed(view,
-            [&] {
-                list.findChild<QLineEdit *>("ErrorListFilter")->setText("egb");
-                list.ApplyFilter();
-            }),
-        list.Model().ShownCount());
-    std::printf("filter \"żółć\" (not ASCII): %.0f ms\n", Timed(view, [&] {
+    const std::string egb = Timed(view, [&] {
+        list.findChild<QLineEdit *>("ErrorListFilter")->setText("egb");
+        list.ApplyFilter();
+    });
+    std::printf("filter \"egb\": %s, %zu shown\n", egb.c_str(), list.Model().ShownCount());
+    std::printf("filter \"żółć\" (not ASCII): %s\n", Timed(view, [&] {
         list.findChild<QLineEdit *>("ErrorListFilter")->setText(QString::fromUtf8("żółć"));
         list.ApplyFilter();
-    }));
+    }).c_str());
     list.findChild<QLineEdit *>("ErrorListFilter")->clear();
     list.ApplyFilter();
-    std::printf("sort by reason: %.0f ms\n",
-        Timed(view, [&] { view->sortByColumn(TFindingModel::Reason, Qt::AscendingOrder); }));
-    std::printf("sort by element: %.0f ms\n",
-        Timed(view, [&] { view->sortByColumn(TFindingModel::Element, Qt::DescendingOrder); }));
-    std::printf("scroll to the end: %.0f ms\n", Timed(view, [&] { view->scrollToBottom(); }));
+    // As a click on a column's title sorts.
+    const auto sortBy = [&](int column, Qt::SortOrder order) {
+        return Timed(view, [&] { view->header()->setSortIndicator(column, order); });
+    };
+    std::printf("sort by reason: %s\n", sortBy(TFindingModel::Reason, Qt::AscendingOrder).c_str());
+    std::printf(
+        "sort by element: %s\n", sortBy(TFindingModel::Element, Qt::DescendingOrder).c_str());
+    std::printf("sort by gml:id: %s\n", sortBy(TFindingModel::GmlId, Qt::AscendingOrder).c_str());
+    std::printf("scroll to the end: %s\n", Timed(view, [&] { view->scrollToBottom(); }).c_str());
 
     list.SetFindings(nullptr);
     run.findings.reset();

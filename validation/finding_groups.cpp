@@ -6,13 +6,21 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues)
+{
+    return GroupEachFinding(issues).groups;
+}
+
+FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues)
 {
     constexpr std::size_t ShownLines = 3;
     FindingReasons reasons;
     std::vector<FindingGroup> groups;
-    std::map<std::pair<std::string, std::string>, std::size_t> index;
+    std::vector<std::uint32_t> groupOf;
+    groupOf.reserve(issues.size());
+    std::map<std::pair<std::string, std::string>, std::uint32_t> index;
     for (const ValidationIssue &issue : issues) {
         std::string reason;
         try {
@@ -20,9 +28,11 @@ std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issu
         } catch (const text::FormatError &) {
             reason = issue.reason;
         }
-        const auto [at, added] = index.try_emplace({issue.kind, reason}, groups.size());
+        const auto [at, added]
+            = index.try_emplace({issue.kind, reason}, static_cast<std::uint32_t>(groups.size()));
         if (added)
             groups.push_back({issue.kind, std::move(reason), 0, {}, {}});
+        groupOf.push_back(at->second);
         FindingGroup &group = groups[at->second];
         ++group.count;
         if (!issue.featureType.empty()
@@ -32,7 +42,20 @@ std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issu
         if (group.firstLines.size() < ShownLines)
             group.firstLines.push_back(issue.line);
     }
-    std::stable_sort(groups.begin(), groups.end(),
-        [](const FindingGroup &a, const FindingGroup &b) { return a.count > b.count; });
-    return groups;
+    // Sorted through a permutation, so that each finding's group can follow its place.
+    std::vector<std::uint32_t> order(groups.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return groups[a].count > groups[b].count; });
+    std::vector<std::uint32_t> placeOf(groups.size());
+    FindingGrouping grouping;
+    grouping.groups.reserve(groups.size());
+    for (std::uint32_t place = 0; place < order.size(); ++place) {
+        placeOf[order[place]] = place;
+        grouping.groups.push_back(std::move(groups[order[place]]));
+    }
+    for (std::uint32_t &group : groupOf)
+        group = placeOf[group];
+    grouping.groupOf = std::move(groupOf);
+    return grouping;
 }

@@ -17,5 +17,14 @@ struct FindingGroup
     std::vector<std::int64_t> firstLines; // lines of the first three
 };
 
+// The groups of a file's findings and the group of each finding.
+struct FindingGrouping
+{
+    std::vector<FindingGroup> groups;
+    std::vector<std::uint32_t> groupOf; // per issue, in the issues' order: its index in groups
+};
+
 // The groups of a file's findings, the most frequent first (of equal counts, the first met).
 std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues);
+// The same groups in the same order, with the group that holds each finding.
+FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues);

@@ -2,6 +2,7 @@
 // order, for any filter, sort and grouping; and the list as written to a file.
 #include "error_list_export.h"
 #include "finding_model.h"
+#include "finding_reasons.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -36,6 +38,11 @@ std::shared_ptr<TReportFindings> RandomFindings(std::mt19937 &random, int count)
         issue.reason = reasons[pick(random) % std::size(reasons)];
         issue.kind = pick(random) % 2 ? "" : "XMLValid.K" + std::to_string(pick(random) % 3);
         issue.path = paths[pick(random) % std::size(paths)];
+        // Kinds with a text of their own name their element: one kind, several elements.
+        if (pick(random) % 3 == 0) {
+            issue.kind = "XMLValid.ReusedIDValue";
+            issue.parameters = {"ID_" + std::to_string(pick(random) % 9)};
+        }
         issue.attribute = pick(random) % 5 ? "" : "xlink:href";
         findings->issues.push_back(issue);
         findings->lines.push_back({i * 6, i * 6 + 4});
@@ -43,10 +50,17 @@ std::shared_ptr<TReportFindings> RandomFindings(std::mt19937 &random, int count)
     return findings;
 }
 
+// A finding's group: its title, and its place among groups of equal size (0: as first met).
+struct TExpectedGroup
+{
+    QString title;
+    std::size_t tie = 0;
+};
+
 // The rows the list should show, worked out from the cells' texts alone.
 std::vector<int> Expected(const TFindingModel &model, const QString &filter, int column,
     Qt::SortOrder order, TFindingModel::TGrouping grouping,
-    const std::function<QString(int)> &groupTitle)
+    const std::function<TExpectedGroup(int)> &groupOf)
 {
     std::vector<int> rows;
     for (int i = 0; i < static_cast<int>(model.TotalCount()); ++i) {
@@ -74,17 +88,20 @@ std::vector<int> Expected(const TFindingModel &model, const QString &filter, int
     });
     if (grouping == TFindingModel::TGrouping::Flat)
         return rows;
-    std::vector<std::pair<QString, std::vector<int>>> groups;
+    std::vector<std::pair<TExpectedGroup, std::vector<int>>> groups;
     for (const int row : rows) {
-        const QString title = groupTitle(row);
-        auto it = std::find_if(
-            groups.begin(), groups.end(), [&](const auto &g) { return g.first == title; });
+        const TExpectedGroup group = groupOf(row);
+        auto it = std::find_if(groups.begin(), groups.end(),
+            [&](const auto &g) { return g.first.title == group.title; });
         if (it == groups.end())
-            it = groups.insert(groups.end(), {title, {}});
+            it = groups.insert(groups.end(), {group, {}});
         it->second.push_back(row);
     }
-    std::stable_sort(groups.begin(), groups.end(),
-        [](const auto &a, const auto &b) { return a.second.size() > b.second.size(); });
+    std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
+        if (a.second.size() != b.second.size())
+            return a.second.size() > b.second.size();
+        return a.first.tie < b.first.tie;
+    });
     std::vector<int> grouped;
     for (const auto &g : groups)
         grouped.insert(grouped.end(), g.second.begin(), g.second.end());
@@ -109,17 +126,29 @@ TEST(FindingModel, ShowsWhatAPlainReadingOfTheCellsGives)
         model.SetFilter(filter);
         model.sort(column, order);
         model.SetGrouping(grouping);
-        const auto title = [&](int i) {
+        // A kind is the summary's: the kind with its reason, values left out; groups of one
+        // size stand in the summary's order.
+        const std::vector<FindingGroup> summary = GroupFindings(findings->issues);
+        FindingReasons reasons;
+        const auto title = [&](int i) -> TExpectedGroup {
             const ValidationIssue &issue = findings->issues[static_cast<std::size_t>(i)];
             switch (grouping) {
-            case TFindingModel::TGrouping::Kind:
-                return QString::fromStdString(issue.kind.empty() ? issue.reason : issue.kind);
+            case TFindingModel::TGrouping::Kind: {
+                const std::string reason = reasons.Compose(issue, false);
+                const auto at
+                    = std::find_if(summary.begin(), summary.end(), [&](const FindingGroup &g) {
+                          return g.kind == issue.kind && g.reason == reason;
+                      });
+                EXPECT_NE(at, summary.end()) << reason;
+                return {QString::fromStdString(issue.kind + '\n' + reason),
+                    static_cast<std::size_t>(at - summary.begin())};
+            }
             case TFindingModel::TGrouping::FeatureType:
-                return model.CellText(i, TFindingModel::FeatureType);
+                return {model.CellText(i, TFindingModel::FeatureType)};
             default:
-                return issue.objectId.localId.empty() ? model.CellText(i, TFindingModel::GmlId)
-                                                      : model.CellText(i, TFindingModel::GmlId)
-                        + " / " + model.CellText(i, TFindingModel::LocalId);
+                return {issue.objectId.localId.empty() ? model.CellText(i, TFindingModel::GmlId)
+                                                       : model.CellText(i, TFindingModel::GmlId)
+                            + " / " + model.CellText(i, TFindingModel::LocalId)};
             }
         };
         const std::vector<int> expected = Expected(model, filter, column, order, grouping, title);
@@ -139,6 +168,15 @@ TEST(FindingModel, ShowsWhatAPlainReadingOfTheCellsGives)
             EXPECT_EQ(model.FindingAt(row), -1);
             for (int child = 0; child < model.rowCount(row); ++child)
                 walked.push_back(model.FindingAt(model.index(child, 0, row)));
+            // A kind's row reads as the summary's line: its reason and how many are shown.
+            const QString shownTitle = model.data(row, Qt::DisplayRole).toString();
+            EXPECT_TRUE(shownTitle.endsWith(QString(" (%1)").arg(model.rowCount(row))))
+                << shownTitle.toStdString();
+            if (grouping == TFindingModel::TGrouping::Kind && model.rowCount(row) > 0) {
+                const std::string &reason = summary[title(walked.back()).tie].reason;
+                EXPECT_TRUE(shownTitle.contains(QString::fromStdString(reason)))
+                    << shownTitle.toStdString() << " | " << reason;
+            }
         }
         EXPECT_EQ(walked, expected) << what;
         for (std::size_t i = 0; i < expected.size(); ++i) {
