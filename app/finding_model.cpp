@@ -43,6 +43,15 @@ bool ContainsAscii(std::string_view haystack, std::string_view needle)
     return it != haystack.end();
 }
 
+// Digits in threes from the right, a no-break space between, from 1 000 on.
+std::string GroupedDigits(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), "\u00A0");
+    return digits;
+}
+
 bool IsAscii(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -115,15 +124,8 @@ QString TFindingModel::CellText(int finding, int column) const
 
 QString TFindingModel::CountText() const
 {
-    // Digits in threes from the right, a no-break space between, from 1 000 on.
-    const auto grouped = [](std::size_t n) {
-        std::string digits = std::to_string(n);
-        for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-            digits.insert(static_cast<std::size_t>(at), "\u00A0");
-        return digits;
-    };
-    return QString::fromStdString(text::Format(
-        TranslateMsg("msgListCount", "%s z %s"), {grouped(ShownCount()), grouped(TotalCount())}));
+    return QString::fromStdString(text::Format(TranslateMsg("msgListCount", "%s z %s"),
+        {GroupedDigits(ShownCount()), GroupedDigits(TotalCount())}));
 }
 
 QString TFindingModel::ColumnTitle(int column)
@@ -302,13 +304,13 @@ void TFindingModel::GroupShown()
             if (groups[g].members.empty())
                 continue;
             const FindingGroup &kind = kinds.groups[g];
-            std::string title;
+            // The reason first: the feature types can be many.
+            std::string title = kind.reason;
             for (std::size_t t = 0; t < kind.featureTypes.size(); ++t)
-                title += (t ? ", " : "[") + kind.featureTypes[t];
-            if (!title.empty())
-                title += "] ";
-            groups[g].title
-                = QString::fromStdString(title + kind.reason).replace(QChar('\n'), QChar(' '));
+                title += (t ? ", " : " [") + kind.featureTypes[t];
+            if (!kind.featureTypes.empty())
+                title += "]";
+            groups[g].title = QString::fromStdString(title).replace(QChar('\n'), QChar(' '));
             FGroups.push_back(std::move(groups[g]));
         }
     } else {
@@ -448,13 +450,15 @@ QVariant TFindingModel::data(const QModelIndex &index, int role) const
         return {};
     const int finding = FindingAt(index);
     if (finding < 0) {
-        // A group's row: its title and count in the first column.
+        // A group's row: its count and title in the first column, the count first as the
+        // summary has it, so that a narrow list still shows it.
         if (role != Qt::DisplayRole || index.column() != 0 || !Grouped())
             return {};
         const TGroup &group = FGroups[static_cast<std::size_t>(index.row())];
         const QString title
             = group.title.isEmpty() ? TranslateMsgQ("msgListNoGroup", "(brak)") : group.title;
-        return QStringLiteral("%1 (%2)").arg(title).arg(group.members.size());
+        return QString::fromStdString(GroupedDigits(group.members.size())) + QStringLiteral(" × ")
+            + title;
     }
     switch (role) {
     case Qt::DisplayRole:

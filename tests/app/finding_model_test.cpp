@@ -168,9 +168,10 @@ TEST(FindingModel, ShowsWhatAPlainReadingOfTheCellsGives)
             EXPECT_EQ(model.FindingAt(row), -1);
             for (int child = 0; child < model.rowCount(row); ++child)
                 walked.push_back(model.FindingAt(model.index(child, 0, row)));
-            // A kind's row reads as the summary's line: its reason and how many are shown.
+            // A group's row leads with how many it shows, as the summary's lines do; a kind's
+            // row then reads its reason.
             const QString shownTitle = model.data(row, Qt::DisplayRole).toString();
-            EXPECT_TRUE(shownTitle.endsWith(QString(" (%1)").arg(model.rowCount(row))))
+            EXPECT_TRUE(shownTitle.startsWith(QString("%1 × ").arg(model.rowCount(row))))
                 << shownTitle.toStdString();
             if (grouping == TFindingModel::TGrouping::Kind && model.rowCount(row) > 0) {
                 const std::string &reason = summary[title(walked.back()).tie].reason;
