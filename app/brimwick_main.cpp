@@ -396,9 +396,13 @@ void TBrimwickFrmMain::PlaceSourceWindow()
     // that the menu stays in reach.
     const QRect screen = this->screen()->availableGeometry();
     const QRect main = frameGeometry();
-    QSize size = FSourceWindow->size().boundedTo(screen.size() * 0.9);
-    FSourceWindow->resize(size);
     const int frame = main.width() - geometry().width();
+    QSize size = FSourceWindow->size().boundedTo(screen.size() * 0.9);
+    // Narrower, down to what its rows need, where that lets it stand beside.
+    const int room = std::max(screen.right() - main.right(), main.left() - screen.left()) - frame;
+    if (size.width() > room && room >= FSourceWindow->minimumSizeHint().width())
+        size.setWidth(room);
+    FSourceWindow->resize(size);
     size += QSize(frame, frame);
     QPoint at;
     if (main.right() + size.width() <= screen.right())

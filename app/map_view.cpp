@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -150,9 +151,16 @@ void TMapView::DrawObject(QPainter &painter, std::size_t index) const
     const MapObjects::Object &object = FData.objects[index];
     const QPointF low = ToWidget({object.box.minX, object.box.minY});
     const QPointF high = ToWidget({object.box.maxX, object.box.maxY});
-    // Smaller than a pixel: a pixel.
+    // Smaller than a pixel: a pixel; but a point keeps its mark at every scale, or it could
+    // neither be seen nor clicked.
     if (high.x() - low.x() < 1 && low.y() - high.y() < 1) {
-        painter.drawPoint(QPointF((low.x() + high.x()) / 2, (low.y() + high.y()) / 2));
+        const QPointF centre((low.x() + high.x()) / 2, (low.y() + high.y()) / 2);
+        const auto firstPart = FData.parts.begin() + object.firstPart;
+        if (std::any_of(firstPart, firstPart + object.partCount,
+                [](const MapPart &part) { return part.kind == MapPartKind::Point; }))
+            painter.drawRect(QRectF(centre - QPointF(2, 2), QSizeF(4, 4)));
+        else
+            painter.drawPoint(centre);
         return;
     }
     QPainterPath rings;

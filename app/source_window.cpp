@@ -55,6 +55,8 @@ TSourceWindow::TSourceWindow(QWidget *parent)
     FNotice->setObjectName("SourceNotice");
     FPrevious->setObjectName("PreviousErrorButton");
     FNext->setObjectName("NextErrorButton");
+    // The rows wrap rather than widen the window, so that it fits beside the main window.
+    FPosition->setWordWrap(true);
     FReason->setWordWrap(true);
     FReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FReason->setTextFormat(Qt::PlainText);

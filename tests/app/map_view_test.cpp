@@ -140,3 +140,35 @@ TEST(MapView, FaultyObjectsAreRedAndTheSelectedOneComesIntoView)
     EXPECT_LE(bar.pixels, 100);
     EXPECT_TRUE(bar.text.endsWith(" m")) << bar.text.toStdString();
 }
+
+// Zoomed out, a point keeps a mark of a few pixels that can be seen and clicked; another
+// object smaller than a pixel is one pixel.
+TEST(MapView, PointsKeepTheirMarkAtEveryScale)
+{
+    MapObjects map;
+    AddObject(map, "parcel", MapPartKind::Ring, {Square(0, 0, 1000)});
+    AddObject(map, "point", MapPartKind::Point, {{QPointF(500, 500)}});
+    AddObject(map, "speck", MapPartKind::Ring, {Square(200, 200, 0.01)});
+    TMapView view(nullptr);
+    view.resize(300, 200);
+    view.Append(std::move(map), {false, true, true});
+    view.Finish();
+    ASSERT_GT(view.Scale(), 1.0); // a metre is less than a pixel
+    const QImage image = view.grab().toImage();
+    const auto redAround = [&](QPointF mapPoint) {
+        const QPoint at = view.ToWidget(mapPoint).toPoint();
+        int red = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QColor c = image.pixelColor(at + QPoint(dx, dy));
+                red += c.red() > c.green() + 40;
+            }
+        }
+        return red;
+    };
+    // The speck's pixel, drawn with a pen of its own width, covers at most four.
+    EXPECT_GE(redAround({500, 500}), 12);
+    EXPECT_GE(redAround({200, 200}), 1);
+    EXPECT_LE(redAround({200, 200}), 4);
+    EXPECT_EQ(view.ObjectAt(view.ToWidget({500, 500}) + QPointF(1.5, 1.5)), 1);
+}
