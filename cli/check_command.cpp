@@ -309,6 +309,7 @@ int CheckFiles(const std::vector<std::string> &args, const CheckSettings &settin
             || ShareOf(target.key, shard->count) == shard->index)
             files.push_back(target);
     }
+    ReadArchivesForTargets(files);
     const BatchOutcome outcome = CheckBatch(files, batch, out, err);
     if (!objectsOut.empty()
         && !ExportFaultyObjects(settings.objectsProgram, objectsOut, outcome.objectFindings, err))

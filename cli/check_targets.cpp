@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -125,4 +126,21 @@ std::vector<std::string> ReadNameList(std::istream &in)
             names.push_back(line);
     }
     return names;
+}
+
+void ReadArchivesForTargets(std::vector<CheckTarget> &files)
+{
+    std::map<const ArchiveReader *, std::vector<CheckTarget *>> byReader;
+    for (CheckTarget &target : files) {
+        if (target.reader)
+            byReader[target.reader.get()].push_back(&target);
+    }
+    for (auto &[reader, members] : byReader) {
+        std::vector<ArchiveMember> kept;
+        for (const CheckTarget *target : members)
+            kept.push_back(target->member);
+        const auto shared = std::make_shared<ArchiveReader>(members.front()->archive, kept);
+        for (CheckTarget *target : members)
+            target->reader = shared;
+    }
 }

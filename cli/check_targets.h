@@ -35,5 +35,10 @@ struct CheckTarget
 std::vector<CheckTarget> FilesToCheck(
     const std::vector<std::string> &names, std::ostream &err, bool &folderNamed);
 
+// Gives the archive members among files a reader per archive that waits only for the members
+// kept (those of one share, say): a reader given a member that is never asked for would keep
+// the members after it waiting.
+void ReadArchivesForTargets(std::vector<CheckTarget> &files);
+
 // The names in a list, one a line; a CR before the LF is dropped and empty lines are skipped.
 std::vector<std::string> ReadNameList(std::istream &in);

@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -221,6 +222,27 @@ TEST(PackedInput, AnArchiveIsReadOnceForAllItsMembers)
     EXPECT_EQ(outcome.valid + outcome.invalid, 24u) << err.str();
     ASSERT_TRUE(targets.front().reader);
     EXPECT_EQ(targets.front().reader->Opens(), 1u);
+}
+
+// The shares of a sharded run split an archive's members among them; each share reads only
+// its own members and none waits for a member another share checks.
+TEST(PackedInput, SharesOfAnArchiveSplitItsMembers)
+{
+    TempDir dir;
+    std::vector<Member> members;
+    for (int i = 0; i < 9; ++i)
+        members.push_back({"m" + std::to_string(i) + ".xml", "<r/>"});
+    const std::string path = dir / "set.tar.gz";
+    WriteArchive(
+        path, members, archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
+    std::size_t checked = 0;
+    for (const char *share : {"1/3", "2/3", "3/3"}) {
+        const CheckRun run = Check({"-q", "-j2", "--shard", share, path});
+        EXPECT_EQ(run.status, 0) << share << "\n" << run.err;
+        checked += static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+        checked -= 1; // the count line
+    }
+    EXPECT_EQ(checked, members.size());
 }
 
 // The text report and the result line name a member; a folder of archives is not empty; an
