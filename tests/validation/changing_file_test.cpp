@@ -18,8 +18,6 @@ using testing_helpers::TempDir;
 
 namespace {
 
-const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
-
 std::string Issues(const ValidationResult &result)
 {
     std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
@@ -27,16 +25,6 @@ std::string Issues(const ValidationResult &result)
         all += std::to_string(issue.line) + ":" + std::to_string(issue.column) + " " + issue.reason
             + " [" + issue.sourceText + "] at " + std::to_string(issue.lineOffset) + "\n";
     return all;
-}
-
-ValidationOptions Options(unsigned threads)
-{
-    ValidationOptions options;
-    options.schemasPath = Schemas;
-    options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
-    options.threads = threads;
-    options.partBytes = threads > 1 ? 1 : 0;
-    return options;
 }
 
 // Another version of the document: every line moved down, other errors.
@@ -64,7 +52,7 @@ TEST(ChangingFile, ReplacedByNameIsReadAsOpened)
                 = std::string(link ? "link" : "rename") + ", threads " + std::to_string(threads);
             TempDir dir;
             const std::string reference = dir.Write("reference.gml", doc);
-            const std::string expected = Issues(ValidateFile(reference, Options(threads)));
+            const std::string expected = Issues(ValidateFile(reference, SampleOptions(threads)));
             ASSERT_NE(expected.find("egb:"), std::string::npos) << name;
 
             const std::string path = dir / "doc.gml";
@@ -75,7 +63,7 @@ TEST(ChangingFile, ReplacedByNameIsReadAsOpened)
             } else {
                 dir.Write("doc.gml", doc);
             }
-            ValidationOptions options = Options(threads);
+            ValidationOptions options = SampleOptions(threads);
             options.afterOpen = [&] {
                 if (link) {
                     std::filesystem::create_symlink("b.gml", dir / "new-link");
@@ -86,7 +74,7 @@ TEST(ChangingFile, ReplacedByNameIsReadAsOpened)
             };
             EXPECT_EQ(Issues(ValidateFile(path, options)), expected) << name;
             // The name now leads to the other version, which is validated as itself.
-            EXPECT_NE(Issues(ValidateFile(path, Options(threads))), expected) << name;
+            EXPECT_NE(Issues(ValidateFile(path, SampleOptions(threads))), expected) << name;
         }
     }
 }
@@ -126,7 +114,7 @@ TEST(ChangingFile, ChangeInPlaceEndsTheReportWithAFinding)
             const std::string name = std::string(c.name) + ", threads " + std::to_string(threads);
             TempDir dir;
             const std::string path = dir.Write("doc.gml", c.doc);
-            ValidationOptions options = Options(threads);
+            ValidationOptions options = SampleOptions(threads);
             options.afterOpen = [&] { c.change(path); };
             const ValidationResult result = ValidateFile(path, options);
             EXPECT_EQ(result.status, ValidationStatus::Completed) << name;
@@ -135,7 +123,7 @@ TEST(ChangingFile, ChangeInPlaceEndsTheReportWithAFinding)
             EXPECT_EQ(result.issues.back().severity, ValidationIssue::Severity::Fatal) << name;
             EXPECT_FALSE(result.Valid()) << name;
             // Unchanged since, the file is validated as it is, without the finding.
-            const ValidationResult again = ValidateFile(path, Options(threads));
+            const ValidationResult again = ValidateFile(path, SampleOptions(threads));
             EXPECT_TRUE(again.issues.empty() || again.issues.back().reason != ChangedReason)
                 << name;
         }

@@ -13,8 +13,6 @@ using namespace finding_fixture;
 
 namespace {
 
-const std::string Schemas = BRIMWICK_TEST_SCHEMAS;
-
 // The interface in English for one test.
 class EnglishScope
 {
@@ -122,9 +120,7 @@ TEST(FindingReasons, PolishAndEnglishGiveTheSameFindings)
     TempDir dir;
     for (unsigned seed = 1; seed <= 5; ++seed) {
         const std::string path = dir.Write("doc.gml", CollectionWithRandomFaults(sample, 3, seed));
-        ValidationOptions options;
-        options.schemasPath = Schemas;
-        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
+        const ValidationOptions options = SampleOptions();
         const ValidationResult polish = ValidateFile(path, options);
         ValidationResult english;
         {
@@ -158,10 +154,7 @@ TEST(FindingGroups, CountsEachKindOnce)
     const Sample sample;
     TempDir dir;
     const std::string path = dir.Write("doc.gml", sample.Collection(4));
-    ValidationOptions options;
-    options.schemasPath = Schemas;
-    options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
-    const ValidationResult result = ValidateFile(path, options);
+    const ValidationResult result = ValidateFile(path, SampleOptions());
     const std::vector<FindingGroup> groups = GroupFindings(result.issues);
     ASSERT_EQ(groups.size(), 2u) << IssueLines(result);
     std::size_t all = 0;

@@ -122,13 +122,9 @@ TEST(ParallelValidation, PartsGiveTheSequentialResult)
     TempDir dir;
     for (const Case &c : cases) {
         const std::string path = dir.Write("doc.gml", c.doc);
-        ValidationOptions options;
-        options.schemasPath = Schemas;
-        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
-        const ValidationResult one = ValidateFile(path, options);
+        const ValidationResult one = ValidateFile(path, SampleOptions());
         EXPECT_FALSE(one.issues.empty()) << c.name;
-        options.threads = 3;
-        options.partBytes = 1;
+        const ValidationOptions options = SampleOptions(3);
         EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << c.name;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
@@ -147,12 +143,8 @@ TEST(ParallelValidation, RandomFaultsGiveTheSequentialResult)
     TempDir dir;
     for (unsigned seed = 1; seed <= 6; ++seed) {
         const std::string path = dir.Write("doc.gml", CollectionWithRandomFaults(sample, 8, seed));
-        ValidationOptions options;
-        options.schemasPath = Schemas;
-        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
-        const ValidationResult one = ValidateFile(path, options);
-        options.threads = 3;
-        options.partBytes = 1;
+        const ValidationResult one = ValidateFile(path, SampleOptions());
+        const ValidationOptions options = SampleOptions(3);
         EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << "seed " << seed;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,
@@ -536,12 +528,8 @@ TEST(ParallelValidation, LongPrologKeepsTheDocumentWhole)
         const std::string doc = text::ReplaceAll(sample.Collection(6), "<gml:FeatureCollection",
             "<!--" + std::string(comment, 'x') + "-->\r\n<gml:FeatureCollection");
         const std::string path = dir.Write("doc.gml", doc);
-        ValidationOptions options;
-        options.schemasPath = Schemas;
-        options.documentSystemId = Schemas + "MapaZas2021/doc.gml";
-        const ValidationResult one = ValidateFile(path, options);
-        options.threads = 3;
-        options.partBytes = 1;
+        const ValidationResult one = ValidateFile(path, SampleOptions());
+        const ValidationOptions options = SampleOptions(3);
         EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one)) << comment;
         ValidationResult parts;
         EXPECT_EQ(ValidateInParts(path, options.documentSystemId, options,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "text.h"
+#include "validation_types.h"
 
 #include <cstdint>
 #include <fstream>
@@ -15,6 +16,20 @@ inline std::string ReadSampleFile(const std::string &path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Options that validate a document of the sample's schemas as if it lay beside them (its schema
+// locations are relative to them); on more than one thread, in parts of a member each.
+inline ValidationOptions SampleOptions(unsigned threads = 1)
+{
+    ValidationOptions options;
+    options.schemasPath = BRIMWICK_TEST_SCHEMAS;
+    options.documentSystemId = std::string(BRIMWICK_TEST_SCHEMAS) + "MapaZas2021/doc.gml";
+    if (threads > 1) {
+        options.threads = threads;
+        options.partBytes = 1;
+    }
+    return options;
 }
 
 // The sample's prolog and root start tag, its two members (with their schema errors), and
