@@ -135,7 +135,7 @@ void JsonWriter::File(const CheckedFile &file)
             {"parameters", issue.parameters}, {"parserReason", issue.parserReason},
             {"path", issue.path}, {"attribute", issue.attribute},
             {"featureType", issue.featureType}, {"objectId", ObjectIdJson(issue.objectId)},
-            {"expected", ExpectedJson(issue.expected)}};
+            {"expected", ExpectedJson(issue.Allowed())}};
         if (!issue.feature.empty())
             finding["feature"] = issue.feature;
         write(finding);

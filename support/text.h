@@ -28,6 +28,8 @@ bool IsValidUtf8(std::string_view s);
 std::string ToUtf8(std::string_view bytes, const char *charset);
 // Encodes UTF-8 text in the named character set; characters it lacks become substitute.
 std::string FromUtf8(std::string_view utf8, const char *charset, char substitute = '?');
+// UTF-8 of UTF-16 text held in memory (the parser's strings); a lone surrogate yields U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Character set of the current locale; the C/POSIX locale counts as UTF-8.
 std::string LocaleCharset();

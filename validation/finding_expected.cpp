@@ -113,37 +113,69 @@ void CollectLeaves(const xc::ContentSpecNode *node, std::vector<const xc::QName 
 
 } // namespace
 
-void ExpectedLookup::ForValue(ValidationIssue::Expected &expected, const xc::XMLElementDecl *decl,
-    const std::string &attribute)
+ExpectedLookup::Description ExpectedLookup::ForValue(
+    const xc::XMLElementDecl *decl, const std::string &attribute)
 {
     const xc::SchemaElementDecl *schemaDecl = SchemaDecl(decl);
     if (!schemaDecl)
-        return;
+        return nullptr;
     const xc::DatatypeValidator *type = TypeOf(*schemaDecl, attribute);
     if (!type)
-        return;
-    auto known = FTypes.find(type);
-    if (known == FTypes.end())
-        known = FTypes.emplace(type, Describe(type)).first;
-    expected = known->second;
+        return nullptr;
+    Description &known = FTypes[type];
+    if (!known)
+        known = std::make_shared<const ValidationIssue::Expected>(Describe(type));
+    return known;
 }
 
-void ExpectedLookup::ForContent(ValidationIssue::Expected &expected, const xc::XMLElementDecl *decl,
+ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl *decl,
     xc::QName *const *children, std::size_t childCount, xc::XMLScanner &scanner,
     const PrefixOf &prefixOf)
 {
     const xc::SchemaElementDecl *schemaDecl = SchemaDecl(decl);
     if (!schemaDecl)
-        return;
+        return nullptr;
     const xc::ComplexTypeInfo *complex = schemaDecl->getComplexTypeInfo();
     if (!complex)
-        return;
+        return nullptr;
+    ValidationIssue::Expected expected;
     if (!complex->getAnonymous() && complex->getTypeLocalName())
         expected.typeName = U8(complex->getTypeLocalName());
     xc::XMLContentModel *model = const_cast<xc::SchemaElementDecl *>(schemaDecl)->getContentModel();
     xc::GrammarResolver *resolver = GrammarResolverOf(scanner);
     if (!model || !resolver)
-        return;
+        return std::make_shared<const ValidationIssue::Expected>(std::move(expected));
+    // The elements the model names, as the document writes them.
+    std::vector<const xc::QName *> leaves;
+    CollectLeaves(complex->getContentSpec(), leaves);
+    std::vector<std::pair<const xc::QName *, std::string>> named;
+    std::set<std::string> seen;
+    for (const xc::QName *leaf : leaves) {
+        const std::optional<std::string> known = prefixOf(leaf->getURI());
+        const std::string prefix = known ? *known : U8(leaf->getPrefix());
+        std::string name
+            = (prefix.empty() ? std::string() : prefix + ":") + U8(leaf->getLocalPart());
+        if (seen.insert(name).second)
+            named.emplace_back(leaf, std::move(name));
+    }
+    // What the model allows depends on the element, the children before the fault and those
+    // names only.
+    std::u16string key;
+    for (std::size_t i = 0; i < childCount; ++i) {
+        key += static_cast<char16_t>(children[i]->getURI() & 0xFFFF);
+        key += static_cast<char16_t>(children[i]->getURI() >> 16);
+        key += children[i]->getLocalPart();
+        key += u'\0';
+    }
+    key += u'\1';
+    for (const auto &[leaf, name] : named) {
+        key += std::u16string(name.begin(), name.end());
+        key += u'\0';
+    }
+    Description &known = FContents[{decl, std::move(key)}];
+    if (known)
+        return known;
+
     const unsigned int empty = scanner.getEmptyNamespaceId();
     std::vector<xc::QName *> trial(children, children + childCount);
     XMLSize_t failing = childCount;
@@ -151,22 +183,15 @@ void ExpectedLookup::ForContent(ValidationIssue::Expected &expected, const xc::X
             resolver->getStringPool(), &failing, scanner.getMemoryManager()))
         failing = childCount;
     trial.resize(std::min<std::size_t>(failing, childCount));
-    std::vector<const xc::QName *> leaves;
-    CollectLeaves(complex->getContentSpec(), leaves);
-    std::set<std::string> seen;
-    for (const xc::QName *leaf : leaves) {
-        const std::optional<std::string> known = prefixOf(leaf->getURI());
-        const std::string prefix = known ? *known : U8(leaf->getPrefix());
-        std::string name
-            = (prefix.empty() ? std::string() : prefix + ":") + U8(leaf->getLocalPart());
-        if (!seen.insert(name).second)
-            continue;
+    for (const auto &[leaf, name] : named) {
         trial.push_back(const_cast<xc::QName *>(leaf));
         XMLSize_t at = 0;
         const bool whole = model->validateContentSpecial(trial.data(), trial.size(), empty,
             resolver, resolver->getStringPool(), &at, scanner.getMemoryManager());
         trial.pop_back();
         if (whole || at >= trial.size() + 1)
-            expected.allowedElements.push_back(std::move(name));
+            expected.allowedElements.push_back(name);
     }
+    known = std::make_shared<const ValidationIssue::Expected>(std::move(expected));
+    return known;
 }

@@ -3,6 +3,7 @@
 
 #include "finding_kinds.h"
 #include "parser_internals.h"
+#include "text.h"
 #include "xerces_text.h"
 
 #include <xercesc/framework/XMLAttr.hpp>
@@ -22,7 +23,7 @@ std::u16string_view View(const XMLCh *text)
 
 std::string U8(std::u16string_view text)
 {
-    return ::U8(std::u16string(text).c_str());
+    return text::Utf16ToUtf8(text);
 }
 
 } // namespace
@@ -91,13 +92,13 @@ void FindingPlaces::Expect(ValidationIssue &issue, const xc::ElemStack::StackEle
     const std::string_view kind = issue.kind;
     if (kind.starts_with("XMLExcepts.VALUE_") || kind.starts_with("XMLExcepts.DateTime_")
         || kind.starts_with("XMLExcepts.XMLNUM_")) {
-        FExpected.ForValue(issue.expected, level->fThisElement, issue.attribute);
+        issue.expected = FExpected.ForValue(level->fThisElement, issue.attribute);
     } else if (kind == "XMLValid.ElementNotValidForContent"
         || kind == "XMLValid.EmptyNotValidForContent" || kind == "XMLValid.NotEnoughElemsForCM") {
         xc::XMLScanner *scanner = ScannerOf(FReader);
         if (!scanner)
             return;
-        FExpected.ForContent(issue.expected, level->fThisElement, level->fChildren,
+        issue.expected = FExpected.ForContent(level->fThisElement, level->fChildren,
             level->fChildCount, *scanner, [this](unsigned int uri) -> std::optional<std::string> {
                 for (auto open = FOpen.rbegin(); open != FOpen.rend(); ++open) {
                     if (open->uri != uri)
@@ -122,16 +123,23 @@ void FindingPlaces::StartMember(std::size_t depth)
     FCapture = nullptr;
     FFeatureId.clear();
     FFeatureType.clear();
-    FObjectId = {};
+    FNamespaceName.clear();
+    FLocalId.clear();
+    FVersionId.clear();
 }
 
 void FindingPlaces::FillMember()
 {
-    for (std::size_t i = FMemberFirstIssue; i < FIssues.size(); ++i) {
-        ValidationIssue &issue = FIssues[i];
-        issue.feature = FFeatureId;
-        issue.featureType = FFeatureType;
-        issue.objectId = FObjectId;
+    if (FMemberFirstIssue < FIssues.size()) {
+        const std::string feature = U8(FFeatureId);
+        const std::string featureType = U8(FFeatureType);
+        const ValidationIssue::ObjectId objectId {U8(FNamespaceName), U8(FLocalId), U8(FVersionId)};
+        for (std::size_t i = FMemberFirstIssue; i < FIssues.size(); ++i) {
+            ValidationIssue &issue = FIssues[i];
+            issue.feature = feature;
+            issue.featureType = featureType;
+            issue.objectId = objectId;
+        }
     }
     FMemberDepth = 0;
     FFeatureDepth = 0;
@@ -197,24 +205,23 @@ void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsig
     if (FFeatureDepth == 0 && depth == FMemberDepth + 1)
         FFeatureDepth = depth;
     if (depth == FFeatureDepth && FFeatureType.empty())
-        FFeatureType = U8(std::u16string_view(FPath).substr(nameStart));
+        FFeatureType = std::u16string_view(FPath).substr(nameStart);
     if (FFeatureId.empty()) {
         for (XMLSize_t a = 0; a < attributeCount; ++a) {
             const xc::XMLAttr &attribute = *attributes.elementAt(a);
             if (View(attribute.getName()) == u"id" && IsGml(attribute.getURIId())) {
-                FFeatureId = ::U8(attribute.getValue());
+                FFeatureId = View(attribute.getValue());
                 break;
             }
         }
     }
-    if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && local == u"idIIP"
-        && FObjectId.localId.empty())
+    if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && local == u"idIIP" && FLocalId.empty())
         FIdentifierDepth = depth;
     if (FIdentifierDepth > 0 && depth > FIdentifierDepth) {
-        std::string *part = local == u"lokalnyId" ? &FObjectId.localId
-            : local == u"przestrzenNazw"          ? &FObjectId.namespaceName
-            : local == u"wersjaId"                ? &FObjectId.versionId
-                                                  : nullptr;
+        std::u16string *part = local == u"lokalnyId" ? &FLocalId
+            : local == u"przestrzenNazw"             ? &FNamespaceName
+            : local == u"wersjaId"                   ? &FVersionId
+                                                     : nullptr;
         if (part && part->empty()) {
             FCapture = part;
             FCaptureDepth = depth;
@@ -243,5 +250,5 @@ void FindingPlaces::endElement(
 void FindingPlaces::docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool)
 {
     if (FCapture)
-        *FCapture += U8(std::u16string_view(chars, length));
+        FCapture->append(chars, length);
 }

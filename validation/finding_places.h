@@ -69,9 +69,11 @@ private:
     std::size_t FMemberFirstIssue = 0;
     std::size_t FIdentifierDepth = 0; // of the feature's idIIP while it is open
     std::size_t FCaptureDepth = 0;
-    std::string *FCapture = nullptr; // the identifier's part being read
-    std::string FFeatureId;
-    std::string FFeatureType;
-    ValidationIssue::ObjectId FObjectId;
+    // The member's gml:id, element and identifier, kept as the parser gives them: they are
+    // turned into UTF-8 only for a member that holds findings.
+    std::u16string *FCapture = nullptr; // the identifier's part being read
+    std::u16string FFeatureId;
+    std::u16string FFeatureType;
+    std::u16string FNamespaceName, FLocalId, FVersionId;
     ExpectedLookup FExpected;
 };

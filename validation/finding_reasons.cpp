@@ -124,7 +124,11 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
     const FindingKind *kind = FindFindingKind(kindName);
     const std::string *found = nullptr;
     if (kind && kind->polish) {
-        found = &Text(FindingReasonKey(kind->name), kind->polish);
+        auto known = FKindTexts.find(kind);
+        if (known == FKindTexts.end())
+            known
+                = FKindTexts.emplace(kind, &Text(FindingReasonKey(kind->name), kind->polish)).first;
+        found = known->second;
     } else {
         for (const Family &family : Families) {
             if (kindName.starts_with(family.prefix)) {
@@ -139,11 +143,10 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
         return issue.parserReason.empty() ? issue.reason : issue.parserReason;
     LoadCommonTexts();
 
-    const ValidationIssue::Expected &expected = issue.expected;
+    const ValidationIssue::Expected &expected = issue.Allowed();
     std::string subject = issue.attribute.empty()
-        ? text::Format(Text("msgReasonSubjectElement", "Element %s"), {element})
-        : text::Format(Text("msgReasonSubjectAttribute", "Atrybut %s elementu %s"),
-            {issue.attribute, element});
+        ? text::Format(FSubjectElement, {element})
+        : text::Format(FSubjectAttribute, {issue.attribute, element});
     std::string values;
     if (!expected.enumeration.empty()) {
         values = Joined(expected.enumeration);

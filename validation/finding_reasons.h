@@ -5,7 +5,10 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+struct FindingKind;
 
 // Composes reasons with the texts of the current language file, each read once.
 class FindingReasons
@@ -22,6 +25,7 @@ private:
     void LoadCommonTexts();
 
     std::map<std::string, std::string> FTexts;
+    std::unordered_map<const FindingKind *, const std::string *> FKindTexts; // into FTexts
     bool FCommonLoaded = false;
     std::string FSubjectElement, FSubjectAttribute, FOfType, FMoreValues, FNoElements;
 };

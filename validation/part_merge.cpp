@@ -45,6 +45,12 @@ MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &
     if (facts.identifierInTwoParts)
         return facts;
     std::vector<ValidationIssue> rootStart; // the first part's issues of the prolog and root
+    // The findings move over once, into room made for all of them; each part's list goes as
+    // soon as it is taken, so that the findings are not held twice.
+    std::size_t count = result.issues.size();
+    for (const PartOutcome &outcome : outcomes)
+        count += outcome.result.issues.size();
+    result.issues.reserve(count);
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const DocumentPart &part = parts[k];
         PartOutcome &outcome = outcomes[k];
@@ -62,13 +68,13 @@ MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &
                 && !Before(layout.rootContent.line, layout.rootContent.column,
                     {0, issue.line, issue.column}))
                 rootStart.push_back(issue);
-            const ValidationIssue inPart = issue;
+            // Of the head, the place stays as the part gave it.
             const PartRegion region = LocateInFile(part, issue.line, issue.column);
             facts.findingInClosingTags = region == PartRegion::Tail;
             if (facts.findingInClosingTags)
                 return facts;
             if (region == PartRegion::Head) {
-                head.push_back(inPart);
+                head.push_back(std::move(issue));
                 continue;
             }
             // Where the root's end tag starts, the member before it ended.
@@ -86,6 +92,7 @@ MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &
         facts.headFindingsDiffer = k > 0 && !headAsFirst();
         if (facts.headFindingsDiffer)
             return facts;
+        std::vector<ValidationIssue>().swap(outcome.result.issues);
     }
     return facts;
 }

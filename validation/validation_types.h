@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,16 @@ struct ValidationIssue
         std::string limits; // length or range limits, as "minInclusive=0; maxLength=10"
         std::vector<std::string> allowedElements; // for a content-model error
         bool operator==(const Expected &) const = default;
-    } expected;
+    };
+    // One description, read once, is shared by the findings it stands for (those of one type in
+    // one parse): a file may hold many thousands of one mistake. Null where nothing was read.
+    std::shared_ptr<const Expected> expected;
+    // The description above, or an empty one.
+    const Expected &Allowed() const
+    {
+        static const Expected none;
+        return expected ? *expected : none;
+    }
 };
 
 struct ValidationOptions

@@ -1,20 +1,23 @@
 // Conversions between the parser's UTF-16 strings and the UTF-8 text used everywhere else.
 #pragma once
 
+#include "text.h"
+
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <string>
+#include <string_view>
 
-// UTF-8 text of a parser string; empty for null.
+// UTF-8 text of a parser string; empty for null. Converted here rather than through a
+// transcoder of the parser's, which would be made anew for each string.
 inline std::string U8(const XMLCh *s)
 {
     if (!s || !*s)
         return {};
-    XERCES_CPP_NAMESPACE::TranscodeToStr utf8(s, "UTF-8");
-    return std::string(reinterpret_cast<const char *>(utf8.str()), utf8.length());
+    return text::Utf16ToUtf8(std::u16string_view(s));
 }
 
 // Parser string of UTF-8 text, owned for its scope.

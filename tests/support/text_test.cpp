@@ -119,3 +119,37 @@ TEST(Format, BadOrMissingPlaceholdersRaiseTheFormatError)
 }
 
 } // namespace
+
+// The parser's UTF-16 strings become UTF-8 as the character-set conversion would make them:
+// random text of one- to four-byte characters through both roads, and lone surrogates.
+TEST(Utf16ToUtf8, AgreesWithTheCharacterSetConversion)
+{
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    const char32_t starts[] = {0x20, 0x80, 0x100, 0x800, 0xE000, 0x10000, 0x10F000};
+    for (int round = 0; round < 200; ++round) {
+        std::u16string utf16;
+        for (std::uint32_t n = next(12); n > 0; --n) {
+            const char32_t c = starts[next(7)] + next(0x400);
+            if (c >= 0x10000) {
+                utf16 += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                utf16 += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                utf16 += static_cast<char16_t>(c);
+            }
+        }
+        std::string bytes;
+        for (const char16_t unit : utf16) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        EXPECT_EQ(text::Utf16ToUtf8(utf16), text::ToUtf8(bytes, "UTF-16LE")) << round;
+    }
+    EXPECT_EQ(text::Utf16ToUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(text::Utf16ToUtf8(u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(text::Utf16ToUtf8(u"ł\xD83D\xDE00"), "ł\xF0\x9F\x98\x80");
+    EXPECT_EQ(text::Utf16ToUtf8(u""), "");
+}

@@ -95,7 +95,7 @@ TEST(FindingPlaces, FindingsSayWhatWasExpected)
         ASSERT_FALSE(result.issues.empty()) << c.name;
         EXPECT_EQ(IssueFinding(result.issues.front()), IssueFinding([&] {
             ValidationIssue like = result.issues.front();
-            like.expected = c.expected;
+            like.expected = std::make_shared<const ValidationIssue::Expected>(c.expected);
             return like;
         }()))
             << c.name;
@@ -146,10 +146,10 @@ TEST(FindingPlaces, FindingsNameTheirFeature)
     const auto stray = std::find_if(result.issues.begin(), result.issues.end(),
         [](const ValidationIssue &i) { return i.kind == "XMLValid.ElementNotValidForContent"; });
     ASSERT_NE(stray, result.issues.end());
-    EXPECT_EQ(stray->expected.typeName, "EGB_PunktGranicznyType");
-    ASSERT_FALSE(stray->expected.allowedElements.empty());
-    EXPECT_EQ(stray->expected.allowedElements.front(), "gml:metaDataProperty");
-    EXPECT_EQ(stray->expected.allowedElements.back(), "egb:idIIP"); // required, so the last
+    EXPECT_EQ(stray->Allowed().typeName, "EGB_PunktGranicznyType");
+    ASSERT_FALSE(stray->Allowed().allowedElements.empty());
+    EXPECT_EQ(stray->Allowed().allowedElements.front(), "gml:metaDataProperty");
+    EXPECT_EQ(stray->Allowed().allowedElements.back(), "egb:idIIP"); // required, so the last
     const auto month = std::find_if(result.issues.begin(), result.issues.end(),
         [](const ValidationIssue &i) { return i.parserReason.starts_with("month value"); });
     ASSERT_NE(month, result.issues.end());

@@ -24,12 +24,12 @@ inline std::string IssueFinding(const ValidationIssue &issue)
     all += ") {" + issue.parserReason + "} " + issue.path + " @" + issue.attribute + " in "
         + issue.featureType + " " + issue.feature + " [" + issue.objectId.namespaceName + " "
         + issue.objectId.localId + " " + issue.objectId.versionId + "] expects "
-        + issue.expected.typeName + " (";
-    for (const std::string &value : issue.expected.enumeration)
+        + issue.Allowed().typeName + " (";
+    for (const std::string &value : issue.Allowed().enumeration)
         all += value + " ";
-    all += "of " + std::to_string(issue.expected.enumerationCount) + ") /" + issue.expected.pattern
-        + "/ " + issue.expected.limits + " <";
-    for (const std::string &name : issue.expected.allowedElements)
+    all += "of " + std::to_string(issue.Allowed().enumerationCount) + ") /"
+        + issue.Allowed().pattern + "/ " + issue.Allowed().limits + " <";
+    for (const std::string &name : issue.Allowed().allowedElements)
         all += name + " ";
     return all + ">";
 }
