@@ -22,10 +22,23 @@ void BlockOutput::Write(std::string_view piece)
     FBlock += piece;
     if (FBlock.size() < BlockSize)
         return;
-    // A block ends after a line break, so that neither a CR LF pair nor a character is cut.
-    const std::size_t lineEnd = FBlock.rfind('\n');
-    if (lineEnd != std::string::npos)
-        Pass(lineEnd + 1);
+    // A block may end anywhere but inside a character or a CR LF pair, which its conversion
+    // must see whole: a text of one long line (json) is passed on as well as one of many.
+    std::size_t end = FBlock.size();
+    if (FConversion != Conversion::None) {
+        std::size_t lead = end;
+        while (lead > 0 && lead + 4 > end && (FBlock[lead - 1] & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0 && (FBlock[lead - 1] & 0x80) != 0) {
+            const auto first = static_cast<unsigned char>(FBlock[lead - 1]);
+            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+            if (end - (lead - 1) < length)
+                end = lead - 1;
+        }
+        if (end > 0 && FBlock[end - 1] == '\r')
+            --end;
+    }
+    Pass(end);
 }
 
 void BlockOutput::Flush()
