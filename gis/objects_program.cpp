@@ -61,20 +61,6 @@ private:
     posix_spawn_file_actions_t FActions;
 };
 
-// Sends all bytes; a reader that has gone away gives false, not SIGPIPE.
-bool SendAll(int fd, const std::string &bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string FindObjectsProgram()
@@ -123,7 +109,8 @@ bool ExportFaultyObjects(const std::string &program, const std::string &layerPat
     requestTheirs.reset();
     messagesTheirs.reset();
     // The program reads the whole request before it says anything.
-    const bool sent = SendAll(request[0], WriteObjectRequest(files));
+    const std::string requestBytes = WriteObjectRequest(files);
+    const bool sent = SendAll(request[0], requestBytes.data(), requestBytes.size());
     ::shutdown(request[0], SHUT_WR);
     char buffer[4096];
     for (ssize_t n; (n = ::read(messagesOurs.Get(), buffer, sizeof buffer)) != 0;) {

@@ -48,17 +48,11 @@ bool ReadAll(int fd, std::string &bytes)
 
 bool WriteAllAt(int fd, const std::string &bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n
-            = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllWith(
+        [fd, start = bytes.data()](const char *d, std::size_t n) {
+            return ::pwrite(fd, d, n, static_cast<off_t>(d - start));
+        },
+        bytes.data(), bytes.size());
 }
 
 } // namespace

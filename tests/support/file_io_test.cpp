@@ -1,10 +1,17 @@
+// Whole reads and writes of files and sockets: only regular files, atomic replacement, rewrites
+// in place that a full disk cannot half do, and sends that survive a peer gone away.
+#include "file_descriptor.h"
 #include "file_io.h"
 #include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace testing_helpers;
 
@@ -107,6 +114,34 @@ TEST(RewriteFileInPlace, FullDiskLeavesTheFileByteForByte)
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_FALSE(RewriteFileInPlace(dir / "missing", "x"));
     EXPECT_FALSE(Exists(dir / "missing"));
+}
+
+} // namespace
+
+namespace {
+
+// Whole writes to a socket: every byte crosses, however the kernel cuts them, and a peer that
+// has gone away gives false instead of a SIGPIPE that would end the program.
+TEST(SendAll, SendsEveryByteOrSaysThePeerHasGone)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const FileDescriptor ours(pair[0]);
+    std::optional<FileDescriptor> theirs(std::in_place, pair[1]);
+    // More than the socket's buffer holds, read on another thread.
+    const std::string bytes(4u << 20, 'x');
+    std::string received;
+    std::thread reader([&] {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(theirs->Get(), buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
+    });
+    EXPECT_TRUE(SendAll(ours.Get(), bytes.data(), bytes.size()));
+    ::shutdown(ours.Get(), SHUT_WR);
+    reader.join();
+    EXPECT_EQ(received, bytes);
+    theirs.reset();
+    EXPECT_FALSE(SendAll(ours.Get(), bytes.data(), bytes.size()));
 }
 
 } // namespace
