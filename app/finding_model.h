@@ -2,8 +2,8 @@
 // without copying them; the texts of a cell are made when the view asks for them.
 #pragma once
 
-#include "finding_groups.h"
 #include "report_findings.h"
+#include "validation_run.h"
 
 #include <QAbstractItemModel>
 #include <QString>

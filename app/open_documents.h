@@ -2,7 +2,7 @@
 // of an archive, each named as the reports name it.
 #pragma once
 
-#include "held_document.h"
+#include "validation_run.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 
 #include "file_io.h"
 #include "file_path.h"
-#include "held_document.h"
 #include "lang.h"
 #include "text.h"
+#include "validation_run.h"
 
 #include <QDateTime>
 #include <QSaveFile>

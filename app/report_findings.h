@@ -3,8 +3,7 @@
 #pragma once
 
 #include "object_request.h"
-#include "report.h"
-#include "validator.h"
+#include "validation_run.h"
 
 #include <cstddef>
 #include <string>

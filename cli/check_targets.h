@@ -1,8 +1,8 @@
 // The files that a command line names: its files, the files of its folders, and list files.
 #pragma once
 
-#include "held_document.h"
 #include "result_writer.h"
+#include "validation_run.h"
 
 #include <iosfwd>
 #include <memory>

@@ -2,9 +2,9 @@
 #include "summary_writer.h"
 
 #include "batch_check.h"
-#include "finding_groups.h"
 #include "lang.h"
 #include "text.h"
+#include "validation_run.h"
 
 #include <ostream>
 

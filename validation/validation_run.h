@@ -3,6 +3,7 @@
 
 // The front ends reach the report text, the results and the parser session through this header
 // only.
+#include "finding_groups.h"
 #include "held_document.h"
 #include "report.h"
 #include "validator.h"
