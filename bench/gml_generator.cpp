@@ -6,7 +6,11 @@
 // (bad identifier pattern, bad date, bad code value, bad integer), so that each validator reports
 // each of them once.
 //
-//   gml-generator --size 500M [--errors N] [--seed N] [--with SHAPES] OUTPUT
+//   gml-generator --size 500M [--errors N] [--seed N] [--with SHAPES] [--lean] OUTPUT
+//
+// --lean writes small objects, as a district of many points has them: mostly boundary points
+// without their optional fields, short pipes and small contours and buildings, and no indentation
+// at the starts of lines; a file holds about twice as many objects as without it.
 //
 // --with takes a comma-separated list of shapes that real files also have, for tests that
 // compare validations of the same file made in different ways:
@@ -33,7 +37,8 @@
 namespace {
 
 const char *const Usage
-    = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] [--with SHAPES] OUTPUT\n"
+    = "usage: gml-generator --size BYTES[K|M|G] [--errors N] [--seed N] [--with SHAPES] [--lean] "
+      "OUTPUT\n"
       "shapes: bounded-by, feature-members, markup, duplicate-ids, fatal, doctype\n";
 
 // Small fast deterministic generator (xorshift64*).
@@ -67,8 +72,10 @@ struct FileCloser
 class Output
 {
 public:
-    explicit Output(std::FILE *file)
+    // Lean output drops the spaces that start its lines.
+    Output(std::FILE *file, bool lean)
         : FFile(file)
+        , FLean(lean)
     {
         FBuffer.reserve(BlockSize + 64 * 1024);
     }
@@ -100,6 +107,8 @@ public:
     {
         if (FBuffer.size() < BlockSize && !all)
             return true;
+        if (FLean)
+            DropIndentation();
         const std::size_t n = std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile);
         FWritten += n;
         const bool ok = n == FBuffer.size();
@@ -109,8 +118,24 @@ public:
     std::uint64_t Size() const { return FWritten + FBuffer.size(); }
 
 private:
+    void DropIndentation()
+    {
+        std::size_t to = 0;
+        bool lineStart = FAtLineStart;
+        for (const char c : FBuffer) {
+            if (c == ' ' && lineStart)
+                continue;
+            lineStart = c == '\n';
+            FBuffer[to++] = c;
+        }
+        FBuffer.resize(to);
+        FAtLineStart = lineStart;
+    }
+
     static constexpr std::size_t BlockSize = 4u << 20;
     std::FILE *FFile;
+    bool FLean;
+    bool FAtLineStart = true;
     std::string FBuffer;
     std::uint64_t FWritten = 0;
 };
@@ -160,6 +185,7 @@ struct Shapes
     bool duplicateIds = false;
     bool fatal = false;
     bool doctype = false;
+    bool lean = false; // small objects, see --lean
 };
 
 class Generator
@@ -177,6 +203,10 @@ public:
     {
         // Mix as in a district export: many contours and points, fewer buildings and pipes.
         static constexpr char Mix[] = "KKKPPPPBBW";
+        // Lean: a district of points, with a few short lines and small areas.
+        static constexpr char LeanMix[] = "PPPPPPPWWKKB";
+        const auto kind
+            = FShapes.lean ? LeanMix[n % (sizeof LeanMix - 1)] : Mix[n % (sizeof Mix - 1)];
         if (!FShapes.featureMembers)
             FOut.Line("  <gml:featureMember>");
         if (FShapes.markup) {
@@ -185,7 +215,7 @@ public:
         }
         if (broken)
             FOut.Line("    <egb:EGB_PunktGraniczny></egb:EGB_KonturUzytkuGruntowego>");
-        switch (Mix[n % (sizeof Mix - 1)]) {
+        switch (kind) {
         case 'P':
             BoundaryPoint(n, faults);
             break;
@@ -363,15 +393,19 @@ private:
             faults.count ? std::string_view("3") : std::string_view(FRandom.Below(2) ? "1" : "2"));
         Simple("egb:", "rodzajStabilizacji",
             faults.code ? std::string_view("9") : std::string_view(&"12345"[FRandom.Below(5)], 1));
-        FOut.Put("      <egb:numerOperatuTechnicznego>P.1465.2019.");
-        FOut.Int(n % 700);
-        FOut.Put("</egb:numerOperatuTechnicznego>\r\n");
-        if (FShapes.doctype && n % 2 == 0)
-            Simple("egb:", "dodatkoweInformacje", "&uwaga; uszkodzony");
-        else if (FShapes.markup && n % 2 == 0)
-            Simple("egb:", "dodatkoweInformacje", "<![CDATA[</gml:featureMember> <gml:member>]]>");
-        else
-            Simple("egb:", "dodatkoweInformacje", Notes[n % 4]);
+        const bool optional = !FShapes.lean || FShapes.doctype || FShapes.markup;
+        if (optional) {
+            FOut.Put("      <egb:numerOperatuTechnicznego>P.1465.2019.");
+            FOut.Int(n % 700);
+            FOut.Put("</egb:numerOperatuTechnicznego>\r\n");
+            if (FShapes.doctype && n % 2 == 0)
+                Simple("egb:", "dodatkoweInformacje", "&uwaga; uszkodzony");
+            else if (FShapes.markup && n % 2 == 0)
+                Simple(
+                    "egb:", "dodatkoweInformacje", "<![CDATA[</gml:featureMember> <gml:member>]]>");
+            else
+                Simple("egb:", "dodatkoweInformacje", Notes[n % 4]);
+        }
         Close("egb:EGB_PunktGraniczny");
     }
 
@@ -382,7 +416,8 @@ private:
         std::swap(f.count, f.version);
         Identity("egb:", "EGB_IdentyfikatorIIP", "PL.PZGiK.1465.EGiB", n, f);
         FOut.Put("      <egb:geometria>\r\n");
-        Polygon("        ", "PL.PZGIK.1465.KU.G", n, 8 + FRandom.Below(40));
+        Polygon("        ", "PL.PZGIK.1465.KU.G", n,
+            FShapes.lean ? 4 + FRandom.Below(5) : 8 + FRandom.Below(40));
         FOut.Put("      </egb:geometria>\r\n      <egb:idUzytku>146501_1.0001.");
         FOut.Int(n);
         FOut.Put("</egb:idUzytku>\r\n");
@@ -406,7 +441,7 @@ private:
         FOut.Put("      <ot:geometria>\r\n        <gml:MultiSurface gml:id=\"PL.PZGIK.1465.BU.G");
         FOut.Int(n);
         FOut.Put("\" srsName=\"urn:ogc:def:crs:EPSG::2178\">\r\n          <gml:surfaceMember>\r\n");
-        Polygon("            ", "PL.PZGIK.1465.BU.P", n, 5 + FRandom.Below(12));
+        Polygon("            ", "PL.PZGIK.1465.BU.P", n, FShapes.lean ? 4 : 5 + FRandom.Below(12));
         FOut.Put("          </gml:surfaceMember>\r\n        </gml:MultiSurface>\r\n"
                  "      </ot:geometria>\r\n");
         Simple("ot:", "rodzajKST",
@@ -422,11 +457,12 @@ private:
         Identity("ges:", "GES_IdentyfikatorIIP", "PL.PZGiK.1465.GESUT", n, faults);
         Simple("ges:", "zrodlo", std::string_view(&"OADFM"[FRandom.Below(5)], 1));
         Simple("ges:", "status", "i");
-        Simple("ges:", "wladajacy", "Przedsiębiorstwo Wodociągów i Kanalizacji Sp. z o.o.");
+        if (!FShapes.lean)
+            Simple("ges:", "wladajacy", "Przedsiębiorstwo Wodociągów i Kanalizacji Sp. z o.o.");
         FOut.Put("      <ges:geometria>\r\n        <gml:LineString gml:id=\"PL.PZGIK.1465.PW.G");
         FOut.Int(n);
         FOut.Put("\" srsName=\"urn:ogc:def:crs:EPSG::2178\">\r\n");
-        PosList("          ", 2 + FRandom.Below(30), false);
+        PosList("          ", 2 + FRandom.Below(FShapes.lean ? 3 : 30), false);
         FOut.Put("        </gml:LineString>\r\n      </ges:geometria>\r\n");
         Simple("ges:", "typPrzewodu", faults.code ? std::string_view("z") : std::string_view("o"));
         IntField("ges:", "srednica", 40 + 10 * FRandom.Below(30), faults.count);
@@ -521,6 +557,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "gml-generator: unknown shape in '%s'\n%s", argv[i], Usage);
                 return 2;
             }
+        } else if (arg == "--lean") {
+            shapes.lean = true;
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -543,7 +581,7 @@ int main(int argc, char **argv)
             std::strerror(errno));
         return 1;
     }
-    Output out(file.get());
+    Output out(file.get(), shapes.lean);
     Generator generator(out, seed, shapes);
     out.Put(Declaration);
     if (shapes.doctype)
