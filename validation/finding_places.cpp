@@ -26,6 +26,16 @@ std::string U8(std::u16string_view text)
     return text::Utf16ToUtf8(text);
 }
 
+// The qualified name of an element as the file writes it.
+void AppendName(std::u16string &to, const std::u16string &prefix, const XMLCh *local)
+{
+    if (!prefix.empty()) {
+        to += prefix;
+        to += u':';
+    }
+    to += View(local);
+}
+
 } // namespace
 
 FindingPlaces::FindingPlaces(xc::SAX2XMLReaderImpl &reader, std::vector<ValidationIssue> &issues)
@@ -49,17 +59,39 @@ const xc::ElemStack *FindingPlaces::Stack()
     return FStack;
 }
 
-bool FindingPlaces::IsGml(unsigned int uriId) const
+bool FindingPlaces::IsGml(unsigned int uriId)
 {
-    return View(FReader.getURIText(uriId)).starts_with(u"http://www.opengis.net/gml");
+    // A namespace keeps its number for the whole parse.
+    if (uriId != FLastUri) {
+        FLastUri = uriId;
+        FLastUriGml = View(FReader.getURIText(uriId)).starts_with(u"http://www.opengis.net/gml");
+    }
+    return FLastUriGml;
+}
+
+const std::u16string *FindingPlaces::Intern(const XMLCh *prefix)
+{
+    const std::u16string_view text = View(prefix);
+    for (const std::u16string *recent : FRecentPrefixes) {
+        if (recent && *recent == text)
+            return recent;
+    }
+    const std::u16string *interned = &*FPrefixes.emplace(text).first;
+    FRecentPrefixes[FNextRecent] = interned;
+    FNextRecent = (FNextRecent + 1) % FRecentPrefixes.size();
+    return interned;
 }
 
 std::string FindingPlaces::PathText() const
 {
     // The path starts below the root, unless the root is all there is.
-    if (FOpen.size() <= 1)
-        return U8(FPath);
-    return U8(std::u16string_view(FPath).substr(FOpen.front().pathEnd + 1));
+    std::u16string path;
+    for (std::size_t i = FOpen.size() <= 1 ? 0 : 1; i < FOpen.size(); ++i) {
+        if (!path.empty())
+            path += u'/';
+        AppendName(path, *FOpen[i].prefix, FOpen[i].decl->getBaseName());
+    }
+    return U8(path);
 }
 
 void FindingPlaces::Place(std::size_t index)
@@ -101,13 +133,8 @@ void FindingPlaces::Expect(ValidationIssue &issue, const xc::ElemStack::StackEle
         issue.expected = FExpected.ForContent(level->fThisElement, level->fChildren,
             level->fChildCount, *scanner, [this](unsigned int uri) -> std::optional<std::string> {
                 for (auto open = FOpen.rbegin(); open != FOpen.rend(); ++open) {
-                    if (open->uri != uri)
-                        continue;
-                    const std::u16string_view name = std::u16string_view(FPath).substr(
-                        open->nameStart, open->pathEnd - open->nameStart);
-                    const std::size_t colon = name.find(u':');
-                    return colon == std::u16string_view::npos ? std::string()
-                                                              : U8(name.substr(0, colon));
+                    if (open->uri == uri)
+                        return U8(*open->prefix);
                 }
                 return std::nullopt;
             });
@@ -122,7 +149,7 @@ void FindingPlaces::StartMember(std::size_t depth)
     FIdentifierDepth = 0;
     FCapture = nullptr;
     FFeatureId.clear();
-    FFeatureType.clear();
+    FFeature = {};
     FNamespaceName.clear();
     FLocalId.clear();
     FVersionId.clear();
@@ -132,7 +159,10 @@ void FindingPlaces::FillMember()
 {
     if (FMemberFirstIssue < FIssues.size()) {
         const std::string feature = U8(FFeatureId);
-        const std::string featureType = U8(FFeatureType);
+        std::u16string name;
+        if (FFeature.decl)
+            AppendName(name, *FFeature.prefix, FFeature.decl->getBaseName());
+        const std::string featureType = U8(name);
         const ValidationIssue::ObjectId objectId {U8(FNamespaceName), U8(FLocalId), U8(FVersionId)};
         for (std::size_t i = FMemberFirstIssue; i < FIssues.size(); ++i) {
             ValidationIssue &issue = FIssues[i];
@@ -157,19 +187,14 @@ void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsig
     const XMLCh *const prefix, const xc::RefVectorOf<xc::XMLAttr> &attributes,
     const XMLSize_t attributeCount, const bool, const bool)
 {
-    const std::u16string_view local = View(elemDecl.getBaseName());
-    if (!FOpen.empty())
-        FPath += u'/';
-    const std::size_t nameStart = FPath.size();
-    if (prefix && *prefix) {
-        FPath += prefix;
-        FPath += u':';
-    }
-    FPath += local;
     const xc::ElemStack *stack = Stack();
-    FOpen.push_back({nameStart, FPath.size(), uriId,
+    FOpen.push_back({&elemDecl, Intern(prefix), uriId,
         stack && !stack->isEmpty() ? stack->topElement() : nullptr});
     const std::size_t depth = FOpen.size();
+    // The local name is looked at only where a member, its feature or its identifier may start.
+    std::u16string_view local;
+    if (depth == 2 || FIdentifierDepth > 0 || (FFeatureDepth > 0 && depth == FFeatureDepth + 1))
+        local = View(elemDecl.getBaseName());
 
     if (depth == 2 && IsGml(uriId)) {
         if (local == u"featureMember" || local == u"member")
@@ -204,8 +229,8 @@ void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsig
         return;
     if (FFeatureDepth == 0 && depth == FMemberDepth + 1)
         FFeatureDepth = depth;
-    if (depth == FFeatureDepth && FFeatureType.empty())
-        FFeatureType = std::u16string_view(FPath).substr(nameStart);
+    if (depth == FFeatureDepth && !FFeature.decl)
+        FFeature = FOpen.back();
     if (FFeatureId.empty()) {
         for (XMLSize_t a = 0; a < attributeCount; ++a) {
             const xc::XMLAttr &attribute = *attributes.elementAt(a);
@@ -244,7 +269,6 @@ void FindingPlaces::endElement(
     if (FOpen.empty())
         return;
     FOpen.pop_back();
-    FPath.resize(FOpen.empty() ? 0 : FOpen.back().pathEnd);
 }
 
 void FindingPlaces::docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool)

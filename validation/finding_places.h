@@ -10,7 +10,9 @@
 #include <xercesc/internal/ElemStack.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 
+#include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Installed on a reader for the whole parse, follows the open elements with the reader's own
@@ -43,14 +45,15 @@ public:
 private:
     struct Open
     {
-        std::size_t nameStart; // where the element's name starts in FPath
-        std::size_t pathEnd; // and where it ends
+        const XERCES_CPP_NAMESPACE::XMLElementDecl *decl; // its local name is the decl's
+        const std::u16string *prefix; // as the file writes it, interned; empty for none
         unsigned int uri;
         const XERCES_CPP_NAMESPACE::ElemStack::StackElem *level; // the scanner's entry of it
     };
 
     const XERCES_CPP_NAMESPACE::ElemStack *Stack();
-    bool IsGml(unsigned int uriId) const;
+    bool IsGml(unsigned int uriId);
+    const std::u16string *Intern(const XMLCh *prefix);
     std::string PathText() const;
     void StartMember(std::size_t depth);
     void FillMember();
@@ -59,8 +62,14 @@ private:
     XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl &FReader;
     std::vector<ValidationIssue> &FIssues;
     const XERCES_CPP_NAMESPACE::ElemStack *FStack = nullptr;
-    std::u16string FPath; // qualified names of the open elements, joined by '/'
+    // The open elements, from the root: their names are put together only for a finding.
     std::vector<Open> FOpen;
+    unsigned int FLastUri = ~0u; // the namespace last asked about, and whether it is GML's
+    bool FLastUriGml = false;
+    // Every prefix met, each kept once; the few met last are looked up first.
+    std::unordered_set<std::u16string> FPrefixes;
+    std::array<const std::u16string *, 4> FRecentPrefixes {};
+    std::size_t FNextRecent = 0;
     // Findings of a start tag whose element the events have not shown yet.
     std::vector<std::size_t> FPending;
     bool FInContainer = false; // inside gml:featureMembers
@@ -73,7 +82,7 @@ private:
     // turned into UTF-8 only for a member that holds findings.
     std::u16string *FCapture = nullptr; // the identifier's part being read
     std::u16string FFeatureId;
-    std::u16string FFeatureType;
+    Open FFeature {}; // the feature's element; its decl null until it is met
     std::u16string FNamespaceName, FLocalId, FVersionId;
     ExpectedLookup FExpected;
 };
