@@ -38,7 +38,8 @@ TViewRun ValidateForView(const ValidationPlan &plan, ValidationProgress &progres
     auto findings = std::make_shared<TReportFindings>();
     findings->document = plan.stagingPath.empty() ? plan.path : plan.stagingPath;
     findings->lines = ReportViewLines(outcome.report, outcome.findingSpans);
-    findings->issues = std::move(outcome.result.issues);
+    findings->issues = TKeptFindings(outcome.result.issues);
+    outcome.result.issues = {};
     run.findings = std::move(findings);
     run.report = TMemo::PrepareDocument(QString::fromStdString(outcome.report), gui);
     return run;

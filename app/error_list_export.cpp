@@ -51,11 +51,11 @@ QByteArray ErrorListJson(const TFindingModel &model, const std::string &path,
     ValidationResult shown;
     if (findings) {
         for (const int finding : model.ShownInOrder())
-            shown.issues.push_back(findings->issues[static_cast<std::size_t>(finding)]);
+            shown.issues.push_back(findings->issues.Issue(static_cast<std::size_t>(finding)));
     }
     CheckedFile file;
     file.path = path;
-    file.valid = findings && findings->issues.empty();
+    file.valid = findings && findings->issues.Empty();
     file.result = &shown;
     file.documentSystemId = findings ? findings->document : path;
     file.seconds = seconds;

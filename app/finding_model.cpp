@@ -13,20 +13,24 @@ namespace {
 // Group rows carry 0; a finding's row carries its group's index + 1.
 constexpr quintptr TopLevel = 0;
 
-std::string_view LastStep(const std::string &path)
+std::string_view LastStep(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The element's cell: the last step of the element path, and the attribute the finding names.
-std::string ElementText(const ValidationIssue &issue)
+std::string ElementText(const TKeptFinding &issue)
 {
     std::string element(LastStep(issue.path));
     if (!issue.attribute.empty())
-        element += "/@" + issue.attribute;
+        element.append("/@").append(issue.attribute);
     return element;
+}
+
+QString Utf8Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Whether haystack holds needle (ASCII, lower case) in any ASCII letter case, a line break
@@ -99,7 +103,7 @@ void TFindingModel::sort(int column, Qt::SortOrder order)
 
 QString TFindingModel::CellText(int finding, int column) const
 {
-    const ValidationIssue &issue = FFindings->issues[static_cast<std::size_t>(finding)];
+    const TKeptFinding issue = FFindings->issues[static_cast<std::size_t>(finding)];
     switch (column) {
     case Number:
         return QString::number(finding + 1);
@@ -108,15 +112,15 @@ QString TFindingModel::CellText(int finding, int column) const
     case Column:
         return issue.column > 0 ? QString::number(issue.column) : QString();
     case FeatureType:
-        return QString::fromStdString(issue.featureType);
+        return Utf8Text(issue.featureType);
     case GmlId:
-        return QString::fromStdString(issue.feature);
+        return Utf8Text(issue.feature);
     case LocalId:
-        return QString::fromStdString(issue.objectId.localId);
+        return Utf8Text(issue.localId);
     case Element:
         return QString::fromStdString(ElementText(issue));
     case Reason:
-        return QString::fromStdString(issue.reason).replace(QChar('\n'), QChar(' '));
+        return Utf8Text(issue.reason).replace(QChar('\n'), QChar(' '));
     default:
         return {};
     }
@@ -156,16 +160,17 @@ bool TFindingModel::Matches(std::size_t finding) const
 {
     if (FFilter.isEmpty())
         return true;
-    const ValidationIssue &issue = FFindings->issues[finding];
+    const TKeptFinding issue = FFindings->issues[finding];
     if (IsAscii(FFilter)) {
         // The common case, without making a text of every cell.
         const std::string needle = FFilter.toLower().toStdString();
         const std::string number = std::to_string(finding + 1), line = std::to_string(issue.line),
                           column = issue.column > 0 ? std::to_string(issue.column) : std::string(),
                           element = ElementText(issue);
-        for (const std::string *cell : {&number, &line, &column, &issue.featureType, &issue.feature,
-                 &issue.objectId.localId, &element, &issue.reason}) {
-            if (ContainsAscii(*cell, needle))
+        for (const std::string_view cell : {std::string_view(number), std::string_view(line),
+                 std::string_view(column), issue.featureType, issue.feature, issue.localId,
+                 std::string_view(element), issue.reason}) {
+            if (ContainsAscii(cell, needle))
                 return true;
         }
         return false;
@@ -180,7 +185,8 @@ bool TFindingModel::Matches(std::size_t finding) const
 const FindingGrouping &TFindingModel::Kinds()
 {
     if (!FKinds)
-        FKinds = GroupEachFinding(FFindings->issues);
+        FKinds = GroupEachFinding(FFindings->Count(),
+            [&](std::size_t i, ValidationIssue &issue) { FFindings->issues.Fill(i, issue); });
     return *FKinds;
 }
 
@@ -267,23 +273,19 @@ void TFindingModel::SortShown()
         sortBy([&](std::size_t, std::uint32_t i) { return issues[i].column; });
         break;
     case FeatureType:
-        byText(
-            [](std::string &texts, const ValidationIssue &issue) { texts += issue.featureType; });
+        byText([](std::string &texts, const TKeptFinding &issue) { texts += issue.featureType; });
         break;
     case GmlId:
-        byText([](std::string &texts, const ValidationIssue &issue) { texts += issue.feature; });
+        byText([](std::string &texts, const TKeptFinding &issue) { texts += issue.feature; });
         break;
     case LocalId:
-        byText([](std::string &texts, const ValidationIssue &issue) {
-            texts += issue.objectId.localId;
-        });
+        byText([](std::string &texts, const TKeptFinding &issue) { texts += issue.localId; });
         break;
     case Element:
-        byText(
-            [](std::string &texts, const ValidationIssue &issue) { texts += ElementText(issue); });
+        byText([](std::string &texts, const TKeptFinding &issue) { texts += ElementText(issue); });
         break;
     case Reason:
-        byText([](std::string &texts, const ValidationIssue &issue) { texts += issue.reason; });
+        byText([](std::string &texts, const TKeptFinding &issue) { texts += issue.reason; });
         break;
     default:
         sortBy([](std::size_t, std::uint32_t i) { return i; });
@@ -319,13 +321,13 @@ void TFindingModel::GroupShown()
         std::vector<std::uint32_t> ends;
         ends.reserve(FShown.size());
         for (const std::uint32_t finding : FShown) {
-            const ValidationIssue &issue = issues[finding];
+            const TKeptFinding issue = issues[finding];
             if (FGrouping == TGrouping::FeatureType) {
                 names += issue.featureType;
             } else {
                 names += issue.feature;
-                if (!issue.objectId.localId.empty())
-                    names.append(" / ").append(issue.objectId.localId);
+                if (!issue.localId.empty())
+                    names.append(" / ").append(issue.localId);
             }
             ends.push_back(static_cast<std::uint32_t>(names.size()));
         }
@@ -464,9 +466,9 @@ QVariant TFindingModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return CellText(finding, index.column());
     case Qt::ToolTipRole:
-        return index.column() == Reason ? QVariant(QString::fromStdString(
-                   FFindings->issues[static_cast<std::size_t>(finding)].reason))
-                                        : QVariant();
+        return index.column() == Reason
+            ? QVariant(Utf8Text(FFindings->issues[static_cast<std::size_t>(finding)].reason))
+            : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() <= Column ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -78,9 +78,9 @@ void TMapPanel::Load(const QString &path, std::shared_ptr<const TReportFindings>
     FFindings = std::move(findings);
     if (FFindings) {
         for (std::size_t i = 0; i < FFindings->Count(); ++i) {
-            const std::string &id = FFindings->issues[i].feature;
+            const std::string_view id = FFindings->issues[i].feature;
             if (!id.empty() && !FFindings->InOtherFile(i))
-                FFindingsOfId[id].push_back(static_cast<int>(i));
+                FFindingsOfId[std::string(id)].push_back(static_cast<int>(i));
         }
     }
     FClock.start();
@@ -145,7 +145,8 @@ int TMapPanel::ObjectOf(int finding) const
 {
     if (!FFindings || finding < 0 || static_cast<std::size_t>(finding) >= FFindings->Count())
         return -1;
-    const auto at = FObjectOfId.find(FFindings->issues[static_cast<std::size_t>(finding)].feature);
+    const auto at = FObjectOfId.find(
+        std::string(FFindings->issues[static_cast<std::size_t>(finding)].feature));
     return at == FObjectOfId.end() || at->first.empty() ? -1 : at->second;
 }
 
@@ -186,8 +187,8 @@ void TMapPanel::ShowObject(int object)
         // The first few reasons; the list holds them all.
         constexpr std::size_t Shown = 3;
         for (std::size_t i = 0; i < findings.size() && i < Shown; ++i)
-            info += "\n" + std::to_string(findings[i] + 1) + ". "
-                + FFindings->issues[static_cast<std::size_t>(findings[i])].reason;
+            info.append("\n" + std::to_string(findings[i] + 1) + ". ")
+                .append(FFindings->issues[static_cast<std::size_t>(findings[i])].reason);
         if (findings.size() > Shown)
             info += "\n…";
     }

@@ -5,7 +5,7 @@
 
 bool TReportFindings::InOtherFile(std::size_t index) const
 {
-    const std::string &systemId = issues[index].systemId;
+    const std::string_view systemId = issues[index].systemId;
     return !systemId.empty() && systemId != document;
 }
 
@@ -79,11 +79,11 @@ FileFindings ObjectFindingsOf(const TReportFindings &findings, const std::string
 {
     FileFindings file {path, {}};
     for (std::size_t i = 0; i < findings.Count(); ++i) {
-        const ValidationIssue &issue = findings.issues[i];
+        const TKeptFinding issue = findings.issues[i];
         if (issue.line <= 0 || findings.InOtherFile(i))
             continue;
-        file.findings.push_back(
-            {issue.line, issue.column, issue.kind, issue.reason, issue.feature});
+        file.findings.push_back({issue.line, issue.column, std::string(issue.kind),
+            std::string(issue.reason), std::string(issue.feature)});
     }
     return file;
 }

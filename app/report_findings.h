@@ -2,6 +2,7 @@
 // that hold each one's block.
 #pragma once
 
+#include "kept_findings.h"
 #include "object_request.h"
 #include "validation_run.h"
 
@@ -19,11 +20,11 @@ struct TReportLines
 
 struct TReportFindings
 {
-    std::vector<ValidationIssue> issues; // in the report's order
+    TKeptFindings issues; // in the report's order
     std::vector<TReportLines> lines; // of each issue's block, in the same order
     std::string document; // name under which the parser saw the validated file
 
-    std::size_t Count() const { return issues.size(); }
+    std::size_t Count() const { return issues.Count(); }
     // Whether the issue's line counts in another file than the validated one (a schema).
     bool InOtherFile(std::size_t index) const;
     // File offset where the issue's line begins in the validated file; -1 when not known or

@@ -202,7 +202,7 @@ void TSourceWindow::ShowError(int index)
         return;
     FCurrent = index;
     const auto at = static_cast<std::size_t>(index);
-    const ValidationIssue &e = FFindings->issues[at];
+    const TKeptFinding e = FFindings->issues[at];
     const bool inOtherFile = FFindings->InOtherFile(at);
     const std::int64_t lineOffset = FFindings->LineOffset(at);
     const std::string number = Number(index + 1), total = Number(ErrorCount());
@@ -220,13 +220,14 @@ void TSourceWindow::ShowError(int index)
                              : TranslateMsgQ("msgSourceLastError", "ostatni błąd"))
             + QLatin1Char(')'));
     }
-    FReason->setText(QString::fromStdString(e.reason));
+    FReason->setText(QString::fromUtf8(e.reason.data(), static_cast<qsizetype>(e.reason.size())));
     FPrevious->setEnabled(StepTarget(-1) >= 0);
     FNext->setEnabled(StepTarget(1) >= 0);
     FJumpPending = !inOtherFile;
     FJumpLine = e.line;
     FJumpColumn = e.column;
-    FJumpAttribute = QString::fromStdString(e.attribute);
+    FJumpAttribute
+        = QString::fromUtf8(e.attribute.data(), static_cast<qsizetype>(e.attribute.size()));
     // Where the validation found the line: shown at once, before the index gets there. The
     // file refuses it when it is no longer the one validated.
     if (FJumpPending && lineOffset >= 0 && FFile && !FFile->Knows(e.line))

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -42,6 +43,14 @@ double ResidentMb()
         status.ignore(1 << 16, '\n');
     }
     return 0;
+}
+
+// Bytes the allocator has handed out and not yet been given back, in MB, large blocks mapped
+// on their own included: what the structures hold, without the pages the allocator keeps.
+double HeapMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // CPU time of the calling thread, in ms: on a shared machine, steadier than the time passed.
@@ -121,12 +130,19 @@ int main(int argc, char **argv)
     std::printf("sort by gml:id: %s\n", sortBy(TFindingModel::GmlId, Qt::AscendingOrder).c_str());
     std::printf("scroll to the end: %s\n", Timed(view, [&] { view->scrollToBottom(); }).c_str());
 
+    const double heapWithList = HeapMb();
     list.SetFindings(nullptr);
+    const double heapWithFindings = HeapMb();
+    const std::size_t count = run.findings->Count();
     run.findings.reset();
     malloc_trim(0);
     const double without = ResidentMb();
     std::printf("memory: %.0f MB with the findings and the list, %.0f MB before the list, "
                 "%.0f MB without both: the findings kept and the list add %.0f MB\n",
         withList, beforeList, without, withList - without);
+    const double heapFindings = heapWithFindings - HeapMb();
+    std::printf("heap in use: the findings %.1f MB (%.0f bytes a finding), the list %.1f MB\n",
+        heapFindings, heapFindings * 1024 * 1024 / double(std::max<std::size_t>(count, 1)),
+        heapWithList - heapWithFindings);
     return 0;
 }

@@ -8,20 +8,22 @@
 #include <map>
 #include <numeric>
 
-std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues)
-{
-    return GroupEachFinding(issues).groups;
-}
+namespace {
 
-FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues)
+// The groups of count findings, issueAt pointing at each in turn.
+FindingGrouping GroupEach(
+    std::size_t count, const std::function<void(std::size_t, const ValidationIssue *&)> &issueAt)
 {
     constexpr std::size_t ShownLines = 3;
     FindingReasons reasons;
     std::vector<FindingGroup> groups;
     std::vector<std::uint32_t> groupOf;
-    groupOf.reserve(issues.size());
+    groupOf.reserve(count);
     std::map<std::pair<std::string, std::string>, std::uint32_t> index;
-    for (const ValidationIssue &issue : issues) {
+    const ValidationIssue *current = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        issueAt(i, current);
+        const ValidationIssue &issue = *current;
         std::string reason;
         try {
             reason = reasons.Compose(issue, false);
@@ -58,4 +60,27 @@ FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues)
         group = placeOf[group];
     grouping.groupOf = std::move(groupOf);
     return grouping;
+}
+
+} // namespace
+
+std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues)
+{
+    return GroupEachFinding(issues).groups;
+}
+
+FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues)
+{
+    return GroupEach(
+        issues.size(), [&](std::size_t i, const ValidationIssue *&issue) { issue = &issues[i]; });
+}
+
+FindingGrouping GroupEachFinding(
+    std::size_t count, const std::function<void(std::size_t, ValidationIssue &)> &issueAt)
+{
+    ValidationIssue held;
+    return GroupEach(count, [&](std::size_t i, const ValidationIssue *&issue) {
+        issueAt(i, held);
+        issue = &held;
+    });
 }

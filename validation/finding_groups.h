@@ -4,6 +4,7 @@
 #include "validation_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,7 @@ struct FindingGrouping
 std::vector<FindingGroup> GroupFindings(const std::vector<ValidationIssue> &issues);
 // The same groups in the same order, with the group that holds each finding.
 FindingGrouping GroupEachFinding(const std::vector<ValidationIssue> &issues);
+// The same of findings kept elsewhere: issueAt fills in the issue of an index below count (the
+// issue it is given held the previous one).
+FindingGrouping GroupEachFinding(
+    std::size_t count, const std::function<void(std::size_t, ValidationIssue &)> &issueAt);

@@ -1,7 +1,9 @@
 // The error list under the Polish and the English interface: the same findings give the same
 // rows, groups and orders wherever a column does not depend on the language.
+#include "error_list_export.h"
 #include "finding_groups.h"
 #include "finding_model.h"
+#include "json_writer.h"
 #include "lang.h"
 #include "sample_collection.h"
 #include "test_helpers.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,18 +70,37 @@ std::vector<TShown> EveryView(const std::shared_ptr<TReportFindings> &findings)
     return views;
 }
 
+// The findings as the window keeps them. The whole list exported as JSON is what the terminal
+// writes of the run's own findings: nothing of them was lost in keeping them.
 std::shared_ptr<TReportFindings> Findings(const ValidationResult &result)
 {
     auto findings = std::make_shared<TReportFindings>();
-    findings->issues = result.issues;
+    findings->document = "/d/doc.gml";
+    findings->issues = TKeptFindings(result.issues);
     findings->lines.resize(result.issues.size());
+
+    TFindingModel model;
+    model.SetFindings(findings);
+    CheckedFile file;
+    file.path = "/d/doc.gml";
+    file.result = &result;
+    file.documentSystemId = findings->document;
+    file.seconds = 1.5;
+    std::ostringstream terminal;
+    JsonWriter writer(Schemas, terminal);
+    writer.File(file);
+    writer.End(0, 1, 0, 1.5);
+    EXPECT_EQ(ErrorListJson(model, file.path, Schemas, 1.5).toStdString(), terminal.str());
     return findings;
 }
 
 // The kinds' rows of an unfiltered list: the summary's groups, in its order, with its counts.
 void ExpectTheSummarysKinds(const std::shared_ptr<TReportFindings> &findings)
 {
-    const std::vector<FindingGroup> summary = GroupFindings(findings->issues);
+    std::vector<ValidationIssue> issues;
+    for (std::size_t i = 0; i < findings->Count(); ++i)
+        issues.push_back(findings->issues.Issue(i));
+    const std::vector<FindingGroup> summary = GroupFindings(issues);
     TFindingModel model;
     model.SetFindings(findings);
     model.SetGrouping(TFindingModel::TGrouping::Kind);
@@ -130,7 +152,7 @@ TEST(FindingModelLanguages, PolishAndEnglishListsShowTheSameRows)
         }
         // The English road was taken: its reasons and its kinds' titles are its own.
         ASSERT_EQ(english->Count(), polish->Count());
-        EXPECT_NE(english->issues.front().reason, polish->issues.front().reason);
+        EXPECT_NE(english->issues[0].reason, polish->issues[0].reason);
         TFindingModel polishModel;
         polishModel.SetFindings(polish);
         polishModel.SetGrouping(TFindingModel::TGrouping::Kind);

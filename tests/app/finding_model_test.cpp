@@ -28,6 +28,7 @@ std::shared_ptr<TReportFindings> RandomFindings(std::mt19937 &random, int count)
     std::uniform_int_distribution<int> pick(0, 1000);
     auto findings = std::make_shared<TReportFindings>();
     findings->document = "/d/a.gml";
+    std::vector<ValidationIssue> issues;
     for (int i = 0; i < count; ++i) {
         ValidationIssue issue;
         issue.line = pick(random) % 50 + 1;
@@ -44,9 +45,10 @@ std::shared_ptr<TReportFindings> RandomFindings(std::mt19937 &random, int count)
             issue.parameters = {"ID_" + std::to_string(pick(random) % 9)};
         }
         issue.attribute = pick(random) % 5 ? "" : "xlink:href";
-        findings->issues.push_back(issue);
+        issues.push_back(issue);
         findings->lines.push_back({i * 6, i * 6 + 4});
     }
+    findings->issues = TKeptFindings(issues);
     return findings;
 }
 
@@ -71,7 +73,7 @@ std::vector<int> Expected(const TFindingModel &model, const QString &filter, int
             rows.push_back(i);
     }
     const auto key = [&](int i) -> std::pair<qint64, QByteArray> {
-        const ValidationIssue &issue = model.Findings()->issues[static_cast<std::size_t>(i)];
+        const TKeptFinding issue = model.Findings()->issues[static_cast<std::size_t>(i)];
         switch (column) {
         case TFindingModel::Number:
             return {i, {}};
@@ -128,10 +130,13 @@ TEST(FindingModel, ShowsWhatAPlainReadingOfTheCellsGives)
         model.SetGrouping(grouping);
         // A kind is the summary's: the kind with its reason, values left out; groups of one
         // size stand in the summary's order.
-        const std::vector<FindingGroup> summary = GroupFindings(findings->issues);
+        std::vector<ValidationIssue> issues;
+        for (std::size_t i = 0; i < findings->Count(); ++i)
+            issues.push_back(findings->issues.Issue(i));
+        const std::vector<FindingGroup> summary = GroupFindings(issues);
         FindingReasons reasons;
         const auto title = [&](int i) -> TExpectedGroup {
-            const ValidationIssue &issue = findings->issues[static_cast<std::size_t>(i)];
+            const ValidationIssue &issue = issues[static_cast<std::size_t>(i)];
             switch (grouping) {
             case TFindingModel::TGrouping::Kind: {
                 const std::string reason = reasons.Compose(issue, false);
@@ -193,10 +198,11 @@ TEST(FindingModel, ShowsWhatAPlainReadingOfTheCellsGives)
 TEST(FindingModel, CountGroupsDigitsAsPolishDoes)
 {
     auto findings = std::make_shared<TReportFindings>();
-    findings->issues.resize(20000);
+    std::vector<ValidationIssue> issues(20000);
     findings->lines.resize(20000);
     for (std::size_t i = 0; i < 1203; ++i)
-        findings->issues[i].reason = "wybrany";
+        issues[i].reason = "wybrany";
+    findings->issues = TKeptFindings(issues);
     TFindingModel model;
     model.SetFindings(findings);
     model.SetFilter("wybrany");
@@ -241,9 +247,9 @@ TEST(ErrorListExport, FilesHoldTheRowsAsShown)
     EXPECT_EQ(file["path"], "/d/a.gml");
     ASSERT_EQ(file["findings"].size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const ValidationIssue &issue = findings->issues[static_cast<std::size_t>(shown[i])];
+        const TKeptFinding issue = findings->issues[static_cast<std::size_t>(shown[i])];
         EXPECT_EQ(file["findings"][i]["line"], issue.line);
-        EXPECT_EQ(file["findings"][i]["reason"], issue.reason);
+        EXPECT_EQ(file["findings"][i]["reason"], std::string(issue.reason));
     }
     EXPECT_EQ(json["invalid"], 1);
 }

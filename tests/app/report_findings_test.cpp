@@ -98,7 +98,7 @@ TEST(ReportFindings, ObjectFindingsAreThoseInTheFileItself)
         issue.feature = id;
         issue.kind = "XMLValid.NotEnumValue";
         issue.reason = "powód " + id;
-        findings.issues.push_back(issue);
+        findings.issues.Add(issue);
     };
     add(12, findings.document, "A");
     add(4, "file:///schematy/EGIB.xsd", "schema");
