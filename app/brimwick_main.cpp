@@ -23,6 +23,7 @@
 #include "report_file.h"
 #include "report_find.h"
 #include "source_window.h"
+#include "source_window_place.h"
 #include "text.h"
 #include "update_check_dialogs.h"
 #include "validation_run.h"
@@ -392,28 +393,14 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
 
 void TBrimwickFrmMain::PlaceSourceWindow()
 {
-    // Beside the main window where the screen has room, else below its menu and buttons, so
-    // that the menu stays in reach.
-    const QRect screen = this->screen()->availableGeometry();
     const QRect main = frameGeometry();
-    const int frame = main.width() - geometry().width();
-    QSize size = FSourceWindow->size().boundedTo(screen.size() * 0.9);
-    // Narrower, down to what its rows need, where that lets it stand beside.
-    const int room = std::max(screen.right() - main.right(), main.left() - screen.left()) - frame;
-    if (size.width() > room && room >= FSourceWindow->minimumSizeHint().width())
-        size.setWidth(room);
-    FSourceWindow->resize(size);
-    size += QSize(frame, frame);
-    QPoint at;
-    if (main.right() + size.width() <= screen.right())
-        at = QPoint(main.right() + 1, main.top());
-    else if (main.left() - size.width() >= screen.left())
-        at = QPoint(main.left() - size.width(), main.top());
-    else
-        at = QPoint(main.left() + 24, geometry().top() + menuBar()->height() + Panel2->height());
-    at.setY(
-        std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
-    FSourceWindow->move(at);
+    // The source window has no frame yet; the main window's stands for it.
+    const QSize frame(main.width() - geometry().width(), main.height() - geometry().height());
+    const TWindowPlace place = SourceWindowPlace(screen()->availableGeometry(), main, frame,
+        FSourceWindow->size(), FSourceWindow->minimumSizeHint(),
+        geometry().top() + menuBar()->height() + Panel2->height());
+    FSourceWindow->resize(place.size);
+    FSourceWindow->move(place.at);
 }
 
 void TBrimwickFrmMain::GoToFinding(int finding)
