@@ -61,11 +61,8 @@ TErrorList::TErrorList(QWidget *parent)
     FFilter->setObjectName("ErrorListFilter");
     FCount->setObjectName("ErrorListCount");
     FView->setObjectName("ErrorListView");
-    FGrouping->addItems({TranslateMsgQ("msgGroupFlat", "Bez grupowania"),
-        TranslateMsgQ("msgGroupKind", "Według rodzaju błędu"),
-        TranslateMsgQ("msgGroupFeatureType", "Według typu obiektu"),
-        TranslateMsgQ("msgGroupObject", "Według obiektu")});
-    FFilter->setPlaceholderText(TranslateMsgQ("msgListFilter", "Filtruj..."));
+    FGrouping->addItems({{}, {}, {}, {}});
+    ApplyTexts();
     FFilter->setClearButtonEnabled(true);
 
     auto *column = new QVBoxLayout(this);
@@ -168,8 +165,19 @@ void TErrorList::ApplyFilter()
     FModel.SetFilter(FFilter->text());
 }
 
+void TErrorList::ApplyTexts()
+{
+    FGrouping->setItemText(0, TranslateMsgQ("msgGroupFlat", "Bez grupowania"));
+    FGrouping->setItemText(1, TranslateMsgQ("msgGroupKind", "Według rodzaju błędu"));
+    FGrouping->setItemText(2, TranslateMsgQ("msgGroupFeatureType", "Według typu obiektu"));
+    FGrouping->setItemText(3, TranslateMsgQ("msgGroupObject", "Według obiektu"));
+    FFilter->setPlaceholderText(TranslateMsgQ("msgListFilter", "Filtruj..."));
+}
+
 void TErrorList::SetFindings(std::shared_ptr<const TReportFindings> findings)
 {
+    // The language is chosen once the window is built: the texts are those of its file.
+    ApplyTexts();
     FQuiet = true;
     FLastFinding = -1;
     FFilter->clear();

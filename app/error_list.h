@@ -50,6 +50,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ApplyTexts();
     void GroupingChanged(int choice);
     void CurrentRowChanged();
     // Selects a row and shows it, telling nothing of it when quiet.

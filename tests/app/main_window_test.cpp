@@ -557,6 +557,20 @@ private slots:
         QCOMPARE(QtTranslationName("English", BRIMWICK_TEST_ENGLISH_LNG), QString());
     }
 
+    // The language is chosen after the window is built: the error list shown then speaks it.
+    void errorListSpeaksTheLanguageChosenAfterTheWindowWasBuilt()
+    {
+        auto w = Shown({});
+        AppLanguage.SetLanguageFile(BRIMWICK_TEST_ENGLISH_LNG);
+        w->XmlOpen(Samples + "egib-2021-errors.gml");
+        AppLanguage.SetLanguageFile(std::string());
+        const auto *grouping = w->findChild<QComboBox *>("ErrorListGrouping");
+        QVERIFY(grouping->isVisible());
+        QCOMPARE(grouping->itemText(0), QString("No grouping"));
+        QCOMPARE(
+            w->findChild<QLineEdit *>("ErrorListFilter")->placeholderText(), QString("Filter..."));
+    }
+
     void qtTranslationFollowsTheLanguage()
     {
         QTemporaryDir dir;
