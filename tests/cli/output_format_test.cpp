@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -236,6 +237,51 @@ TEST_F(OutputFormatTest, ToolFormatsListFilesThatCouldNotBeChecked)
     EXPECT_EQ(summary.out.find("absent.gml"), std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find(FFiles[2] + ": "), std::string::npos) << summary.out;
     EXPECT_NE(summary.err.find("absent.gml: no such file"), std::string::npos) << summary.err;
+}
+
+// The summary gives each kind of finding once, the most frequent first (not the first met): its
+// count, the feature types it touches, its reason without the varying values, and its first
+// three lines, with "…" where there are more.
+TEST_F(OutputFormatTest, SummaryCountsEachKindMostFrequentFirst)
+{
+    std::ifstream in(std::string(BRIMWICK_TEST_SAMPLES) + "egib-2021-errors.gml", std::ios::binary);
+    const std::string sample {std::istreambuf_iterator<char>(in), {}};
+    const std::size_t first = sample.find("  <gml:featureMember>");
+    const std::size_t last = sample.find("</gml:FeatureCollection>");
+    const auto replaceFirst = [](std::string &in, const std::string &from, const std::string &to) {
+        in.replace(in.find(from), from.size(), to);
+    };
+    std::string doc = sample.substr(0, first);
+    for (int i = 0; i < 3; ++i) {
+        std::string pair = sample.substr(first, last - first);
+        pair = text::ReplaceAll(pair, "1465.PG1", "1465.PG1" + std::to_string(i));
+        pair = text::ReplaceAll(pair, "1465.PG2", "1465.PG2" + std::to_string(i));
+        // The first finding met is a value off its list (4 in all); the months are wrong more
+        // often (5), and one element stands where it may not (two findings, met in that order).
+        if (i == 0)
+            replaceFirst(pair, "<egb:rodzajStabilizacji>1<", "<egb:rodzajStabilizacji>7<");
+        else
+            replaceFirst(pair, "2023-05-11", "2023-13-11");
+        if (i == 2)
+            replaceFirst(pair, "<egb:idPunktu>", "<egb:bogus/><egb:idPunktu>");
+        doc += pair;
+    }
+    const std::string file = FDir.Write("many.gml", doc + sample.substr(last));
+    const CheckRun run = Check({"--format", "summary", file});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+        file
+            + ": Wynik walidacji: NEGATYWNY\n"
+              "  Liczba błędów: 11\n"
+              "  5 × [egb:EGB_PunktGraniczny] Element egb:startObiekt: w dacie „…” miesiąc musi "
+              "być liczbą od 1 do 12. (wiersze: 32, 53, 74, …)\n"
+              "  4 × [egb:EGB_PunktGraniczny] Element egb:rodzajStabilizacji: wartość „…” nie "
+              "należy do dozwolonych wartości typu EGB_KodStabilizacjiType (1, 2, 3, 4, 5, 6). "
+              "(wiersze: 20, 41, 83, …)\n"
+              "  1 × [egb:EGB_PunktGraniczny] Element egb:bogus nie jest zadeklarowany w "
+              "schemacie. (wiersze: 102)\n"
+              "  1 × [egb:EGB_PunktGraniczny] Element egb:EGB_PunktGraniczny: element egb:bogus "
+              "nie jest dozwolony w tym miejscu; dozwolone są tu: egb:idPunktu. (wiersze: 106)\n");
 }
 
 // A finding that makes the verdict negative is never called a warning, and names show as the
