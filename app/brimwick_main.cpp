@@ -13,6 +13,7 @@
 #include "find_dialog.h"
 #include "lang.h"
 #if BRIMWICK_MAP
+#include "layer_features.h"
 #include "map_panel.h"
 #endif
 #include "language_step.h"
@@ -54,6 +55,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 TBrimwickFrmMain::TBrimwickFrmMain(const QStringList &arguments, const QString &schemasPath,
@@ -540,9 +542,14 @@ void TBrimwickFrmMain::MenuItemSaveObjectsClick()
     SaveDialog3->SetInitialDir(ProposedReportFolder(FRecentPath));
     SaveDialog3->SetFileName(QFileInfo(FRecentPath).fileName()
         + TranslateMsgQ("msgObjectsFileSuffix", "-obiekty") + ".gpkg");
-    if (!SaveDialog3->Execute())
+    if (SaveDialog3->Execute())
+        SaveObjectsTo(SaveDialog3->FileName());
+}
+
+void TBrimwickFrmMain::SaveObjectsTo(const QString &name)
+{
+    if (!FFindings || FFindings->Count() == 0 || FReportPath.isEmpty() || FObjectsProgram.empty())
         return;
-    const QString name = SaveDialog3->FileName();
     const std::vector<FileFindings> request {
         ObjectFindingsOf(*FFindings, FReportPath.toStdString())};
     std::ostringstream messages;
@@ -566,7 +573,21 @@ void TBrimwickFrmMain::MenuItemSaveObjectsClick()
                                  "Nie udało się zapisać obiektów z błędami do pliku %s.\n%s"),
                     {name.toStdString(), messages.str()})),
             TMsgDlgType::mtError, mbOK);
+        return;
     }
+    // What the layer holds, as read back; a build without the map has no reader for it.
+    std::string saved;
+#if BRIMWICK_MAP
+    if (const std::optional<std::uint64_t> count = CountLayerFeatures(name.toStdString()))
+        saved = text::Format(TranslateMsg("msgObjectsSaved",
+                                 "Zapisano obiekty z błędami do pliku %s.\nLiczba obiektów: %s."),
+            {name.toStdString(), std::to_string(*count)});
+#endif
+    if (saved.empty())
+        saved = text::Format(
+            TranslateMsg("msgObjectsSavedTo", "Zapisano obiekty z błędami do pliku %s."),
+            {name.toStdString()});
+    MessageDlg(this, QString::fromStdString(saved), TMsgDlgType::mtInformation, mbOK);
 }
 
 bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)

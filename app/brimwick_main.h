@@ -71,6 +71,8 @@ public:
     // The program that writes the layer of faulty objects (brimwick-objects beside this one
     // unless set); empty when it is not installed.
     void SetObjectsProgram(const std::string &program) { FObjectsProgram = program; }
+    // Writes the layer of the shown report's faulty objects to name, and says how it went.
+    void SaveObjectsTo(const QString &name);
 
     // Folder of the preinstalled schema sets, ending in a separator.
     const QString &SchemasPath() const { return FSchemasPath; }

@@ -48,6 +48,7 @@ TMapPanel::TMapPanel(QWidget *parent)
     connect(&FPoll, &QTimer::timeout, this, &TMapPanel::Poll);
     connect(FView, &TMapView::PointerMoved, this, &TMapPanel::ShowPointer);
     connect(FView, &TMapView::ObjectClicked, this, [this](int object) {
+        FPendingFinding = -1;
         ShowObject(object);
         const std::vector<int> findings = FindingsOf(object);
         if (!findings.empty())
@@ -66,6 +67,7 @@ void TMapPanel::Clear()
     FObjectOfId.clear();
     FCrs = {};
     FFaultyCount = 0;
+    FPendingFinding = -1;
     FView->Clear();
     FStatus->clear();
     FInfo->clear();
@@ -100,16 +102,22 @@ void TMapPanel::Poll()
     if (FCrs.srsName.empty())
         FCrs = FReader->Crs();
     FView->SetGeographic(FCrs.geographic);
-    std::vector<bool> faulty(batch.objects.size());
-    const auto first = static_cast<int>(FView->Objects().objects.size());
-    for (std::size_t i = 0; i < batch.objects.size(); ++i) {
-        const std::string &id = batch.objects[i].gmlId;
-        faulty[i] = FFindingsOfId.count(id) > 0;
-        FFaultyCount += faulty[i] ? 1 : 0;
-        FObjectOfId.try_emplace(id, first + static_cast<int>(i));
+    std::vector<bool> faulty(batch.Count());
+    const auto first = static_cast<int>(FView->Objects().Count());
+    for (std::size_t i = 0; i < batch.Count(); ++i) {
+        // Only the faulty objects are looked for by their id.
+        const auto findings = FFindingsOfId.find(batch.GmlId(i));
+        faulty[i] = findings != FFindingsOfId.end();
+        if (faulty[i]) {
+            ++FFaultyCount;
+            FObjectOfId.try_emplace(findings->first, first + static_cast<int>(i));
+        }
     }
     FView->Append(std::move(batch), faulty);
-    const std::size_t objects = FView->Objects().objects.size();
+    // A finding chosen before its object was read is shown once it is.
+    if (FPendingFinding >= 0 && ObjectOf(FPendingFinding) >= 0)
+        ShowFinding(FPendingFinding);
+    const std::size_t objects = FView->Objects().Count();
     if (!finished) {
         const std::uint64_t total = std::max<std::uint64_t>(1, FReader->BytesTotal());
         FStatus->setText(QString::fromStdString(text::Format(
@@ -118,13 +126,15 @@ void TMapPanel::Poll()
         return;
     }
     FPoll.stop();
+    FPendingFinding = -1;
     const std::string problem = FReader->Problem();
     if (!problem.empty())
         DebugLog("map: the file " + problem);
-    DebugLog("map: " + std::to_string(objects) + " objects read in "
-        + std::to_string(FClock.elapsed()) + " ms");
     FReader.reset();
     FView->Finish();
+    DebugLog("map: " + std::to_string(objects) + " objects read in "
+        + std::to_string(FClock.elapsed()) + " ms, held in "
+        + std::to_string(FView->Objects().MemoryBytes() >> 10) + " KB");
     if (objects == 0) {
         FStatus->setText(
             TranslateMsgQ("msgMapNothing", "Mapa: w tym pliku nie ma obiektów do pokazania."));
@@ -138,7 +148,7 @@ void TMapPanel::Poll()
 
 bool TMapPanel::Empty() const
 {
-    return !FReader && FView->Objects().objects.empty();
+    return !FReader && FView->Objects().Empty();
 }
 
 int TMapPanel::ObjectOf(int finding) const
@@ -152,16 +162,19 @@ int TMapPanel::ObjectOf(int finding) const
 
 std::vector<int> TMapPanel::FindingsOf(int object) const
 {
-    if (object < 0 || static_cast<std::size_t>(object) >= FView->Objects().objects.size())
+    if (object < 0 || static_cast<std::size_t>(object) >= FView->Objects().Count())
         return {};
-    const auto at
-        = FFindingsOfId.find(FView->Objects().objects[static_cast<std::size_t>(object)].gmlId);
+    const auto at = FFindingsOfId.find(FView->Objects().GmlId(static_cast<std::size_t>(object)));
     return at == FFindingsOfId.end() ? std::vector<int> {} : at->second;
 }
 
 bool TMapPanel::ShowFinding(int finding)
 {
     const int object = ObjectOf(finding);
+    FPendingFinding = object < 0 && FReader && FFindings && finding >= 0
+            && static_cast<std::size_t>(finding) < FFindings->Count()
+        ? finding
+        : -1;
     if (object < 0)
         return false;
     FView->Select(object, true);
@@ -175,15 +188,16 @@ void TMapPanel::ShowObject(int object)
         FInfo->clear();
         return;
     }
-    const MapObjects::Object &o = FView->Objects().objects[static_cast<std::size_t>(object)];
+    const auto at = static_cast<std::size_t>(object);
+    const std::string id(FView->Objects().GmlId(at));
+    const std::string &type = FView->Objects().FeatureType(at);
     const std::vector<int> findings = FindingsOf(object);
     std::string info;
     if (findings.empty()) {
-        info = text::Format(
-            TranslateMsg("msgMapObjectValid", "%s (%s): bez błędów"), {o.gmlId, o.featureType});
+        info = text::Format(TranslateMsg("msgMapObjectValid", "%s (%s): bez błędów"), {id, type});
     } else {
         info = text::Format(TranslateMsg("msgMapObjectFindings", "%s (%s): błędów %s"),
-            {o.gmlId, o.featureType, std::to_string(findings.size())});
+            {id, type, std::to_string(findings.size())});
         // The first few reasons; the list holds them all.
         constexpr std::size_t Shown = 3;
         for (std::size_t i = 0; i < findings.size() && i < Shown; ++i)
@@ -197,7 +211,7 @@ void TMapPanel::ShowObject(int object)
 
 void TMapPanel::ShowPointer(QPointF m)
 {
-    if (FView->Objects().objects.empty())
+    if (FView->Objects().Empty())
         return;
     // In the order the file gives its coordinates, as they are read in it.
     const int decimals = FCrs.geographic ? 7 : 2;

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
     bool Empty() const;
 
     // Selects the object of a finding and brings it into view; false when it is not on the map.
+    // While the map is read, a finding whose object is not read yet is shown once it is.
     bool ShowFinding(int finding);
     // The object that holds a finding, -1 when none on the map does.
     int ObjectOf(int finding) const;
@@ -60,10 +63,22 @@ private:
 
     std::unique_ptr<MapReader> FReader;
     std::shared_ptr<const TReportFindings> FFindings;
-    std::unordered_map<std::string, std::vector<int>> FFindingsOfId;
+    // Looked up by the ids the map keeps, without a copy of each.
+    struct TIdHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const
+        {
+            return std::hash<std::string_view> {}(id);
+        }
+    };
+    using TIdMap = std::unordered_map<std::string, std::vector<int>, TIdHash, std::equal_to<>>;
+    TIdMap FFindingsOfId;
+    // Of the faulty objects only.
     std::unordered_map<std::string, int> FObjectOfId;
     MapCrs FCrs;
     std::size_t FFaultyCount = 0;
+    int FPendingFinding = -1; // chosen while its object was not read yet
     TMapView *FView;
     QLabel *FStatus;
     QLabel *FInfo;

@@ -64,8 +64,8 @@ void TMapView::Clear()
 
 void TMapView::Append(MapObjects &&objects, const std::vector<bool> &faulty)
 {
-    for (std::size_t i = 0; i < objects.objects.size(); ++i) {
-        FExtent.Add(objects.objects[i].box);
+    for (std::size_t i = 0; i < objects.Count(); ++i) {
+        FExtent.Add(objects.Box(i));
         FFaulty.push_back(i < faulty.size() && faulty[i]);
     }
     FData.Append(std::move(objects));
@@ -89,6 +89,8 @@ void TMapView::Append(MapObjects &&objects, const std::vector<bool> &faulty)
 void TMapView::Finish()
 {
     FFinished = true;
+    FData.ShrinkToFit();
+    FFaulty.shrink_to_fit();
     BuildIndex();
     // Drawn once more so that the faulty objects lie on top of all the others.
     Invalidate();
@@ -148,16 +150,18 @@ TMapView::TScaleBar TMapView::ScaleBar() const
 
 void TMapView::DrawObject(QPainter &painter, std::size_t index) const
 {
-    const MapObjects::Object &object = FData.objects[index];
-    const QPointF low = ToWidget({object.box.minX, object.box.minY});
-    const QPointF high = ToWidget({object.box.maxX, object.box.maxY});
+    const MapBox box = FData.Box(index);
+    const std::size_t parts = FData.PartCount(index);
+    const QPointF low = ToWidget({box.minX, box.minY});
+    const QPointF high = ToWidget({box.maxX, box.maxY});
     // Smaller than a pixel: a pixel; but a point keeps its mark at every scale, or it could
     // neither be seen nor clicked.
     if (high.x() - low.x() < 1 && low.y() - high.y() < 1) {
         const QPointF centre((low.x() + high.x()) / 2, (low.y() + high.y()) / 2);
-        const auto firstPart = FData.parts.begin() + object.firstPart;
-        if (std::any_of(firstPart, firstPart + object.partCount,
-                [](const MapPart &part) { return part.kind == MapPartKind::Point; }))
+        bool point = false;
+        for (std::size_t p = 0; p < parts && !point; ++p)
+            point = FData.Part(index, p).kind == MapPartKind::Point;
+        if (point)
             painter.drawRect(QRectF(centre - QPointF(2, 2), QSizeF(4, 4)));
         else
             painter.drawPoint(centre);
@@ -166,13 +170,14 @@ void TMapView::DrawObject(QPainter &painter, std::size_t index) const
     QPainterPath rings;
     rings.setFillRule(Qt::OddEvenFill);
     QPolygonF points;
-    for (std::uint32_t p = 0; p < object.partCount; ++p) {
-        const MapPart &part = FData.parts[object.firstPart + p];
+    for (std::size_t p = 0; p < parts; ++p) {
+        const MapPart part = FData.Part(index, p);
         points.clear();
         QPointF last(-1e9, -1e9);
         for (std::uint32_t i = 0; i < part.pointCount; ++i) {
-            const std::size_t at = 2 * (std::size_t {part.firstPoint} + i);
-            const QPointF point = ToWidget({FData.xy[at], FData.xy[at + 1]});
+            double x = 0, y = 0;
+            FData.Point(index, part, i, x, y);
+            const QPointF point = ToWidget({x, y});
             // Points closer than a pixel to the last one kept add nothing that shows.
             if (i + 1 < part.pointCount && std::abs(point.x() - last.x()) < 0.7
                 && std::abs(point.y() - last.y()) < 0.7)
@@ -208,7 +213,7 @@ void TMapView::Draw(QImage &image, std::size_t from, std::size_t to, bool faulty
         painter.setPen(QPen(red ? RedLine : GreyLine, red ? 1.5 : 1));
         painter.setBrush(red ? RedFill : GreyFill);
         for (std::size_t i = from; i < to; ++i) {
-            if ((FFaulty[i] != 0) == red && FData.objects[i].box.Intersects(view))
+            if ((FFaulty[i] != 0) == red && FData.Box(i).Intersects(view))
                 DrawObject(painter, i);
         }
     }
@@ -218,10 +223,10 @@ void TMapView::Render()
 {
     FCache = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     FCache.fill(Ground);
-    Draw(FCache, 0, FData.objects.size(), false);
+    Draw(FCache, 0, FData.Count(), false);
     FCacheCentre = FCentre;
     FCacheScale = FScale;
-    FCacheDrawn = FData.objects.size();
+    FCacheDrawn = FData.Count();
     FCacheValid = true;
 }
 
@@ -229,9 +234,9 @@ void TMapView::paintEvent(QPaintEvent *)
 {
     if (!FCacheValid || FCache.size() != size() || FCacheScale != FScale)
         Render();
-    else if (!FDragging && FCacheCentre == FCentre && FCacheDrawn < FData.objects.size()) {
-        Draw(FCache, FCacheDrawn, FData.objects.size(), false);
-        FCacheDrawn = FData.objects.size();
+    else if (!FDragging && FCacheCentre == FCentre && FCacheDrawn < FData.Count()) {
+        Draw(FCache, FCacheDrawn, FData.Count(), false);
+        FCacheDrawn = FData.Count();
     }
     QPainter painter(this);
     painter.fillRect(rect(), Ground);
@@ -244,7 +249,7 @@ void TMapView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(SelectedLine, 3));
         painter.setBrush(Qt::NoBrush);
         DrawObject(painter, static_cast<std::size_t>(FSelected));
-        const MapBox &box = FData.objects[static_cast<std::size_t>(FSelected)].box;
+        const MapBox box = FData.Box(static_cast<std::size_t>(FSelected));
         if (!box.Empty()) {
             const QPointF low = ToWidget({box.minX, box.minY}),
                           high = ToWidget({box.maxX, box.maxY});
@@ -277,7 +282,7 @@ void TMapView::BuildIndex()
     FCellStart.clear();
     FCellObjects.clear();
     FWideObjects.clear();
-    const std::size_t count = FData.objects.size();
+    const std::size_t count = FData.Count();
     if (FExtent.Empty() || count == 0) {
         FGridSize = 0;
         return;
@@ -296,7 +301,7 @@ void TMapView::BuildIndex()
     // Twice over the objects: count each cell's, then place them.
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < count; ++i) {
-            const MapBox &box = FData.objects[i].box;
+            const MapBox box = FData.Box(i);
             if (box.Empty())
                 continue;
             const int x0 = cellX(box.minX), x1 = cellX(box.maxX);
@@ -327,17 +332,18 @@ void TMapView::BuildIndex()
 
 bool TMapView::Hits(std::size_t index, QPointF m, double tolerance) const
 {
-    const MapObjects::Object &object = FData.objects[index];
-    const MapBox &box = object.box;
+    const MapBox box = FData.Box(index);
     if (box.Empty() || m.x() < box.minX - tolerance || m.x() > box.maxX + tolerance
         || m.y() < box.minY - tolerance || m.y() > box.maxY + tolerance)
         return false;
     bool inside = false;
-    for (std::uint32_t p = 0; p < object.partCount; ++p) {
-        const MapPart &part = FData.parts[object.firstPart + p];
+    const std::size_t parts = FData.PartCount(index);
+    for (std::size_t p = 0; p < parts; ++p) {
+        const MapPart part = FData.Part(index, p);
         const auto point = [&](std::uint32_t i) {
-            const std::size_t at = 2 * (std::size_t {part.firstPoint} + i);
-            return QPointF(FData.xy[at], FData.xy[at + 1]);
+            double x = 0, y = 0;
+            FData.Point(index, part, i, x, y);
+            return QPointF(x, y);
         };
         if (part.kind == MapPartKind::Point) {
             if (std::hypot(point(0).x() - m.x(), point(0).y() - m.y()) <= tolerance)
@@ -366,7 +372,7 @@ int TMapView::ObjectAt(QPointF widgetPoint) const
     const auto consider = [&](std::size_t i) {
         if (!Hits(i, m, tolerance))
             return;
-        const MapBox &box = FData.objects[i].box;
+        const MapBox box = FData.Box(i);
         const double area = (box.maxX - box.minX) * (box.maxY - box.minY);
         const double distance
             = std::hypot((box.minX + box.maxX) / 2 - m.x(), (box.minY + box.maxY) / 2 - m.y());
@@ -379,7 +385,7 @@ int TMapView::ObjectAt(QPointF widgetPoint) const
         }
     };
     if (FGridSize == 0 || FCellStart.empty()) {
-        for (std::size_t i = 0; i < FData.objects.size(); ++i)
+        for (std::size_t i = 0; i < FData.Count(); ++i)
             consider(i);
         return best;
     }
@@ -408,10 +414,9 @@ int TMapView::ObjectAt(QPointF widgetPoint) const
 
 void TMapView::Select(int object, bool centre)
 {
-    FSelected
-        = object >= 0 && static_cast<std::size_t>(object) < FData.objects.size() ? object : -1;
+    FSelected = object >= 0 && static_cast<std::size_t>(object) < FData.Count() ? object : -1;
     if (FSelected >= 0 && centre) {
-        const MapBox &box = FData.objects[static_cast<std::size_t>(FSelected)].box;
+        const MapBox box = FData.Box(static_cast<std::size_t>(FSelected));
         if (!box.Empty()) {
             FCentre = QPointF((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
             const double side = std::max(box.maxX - box.minX, box.maxY - box.minY);

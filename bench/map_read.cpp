@@ -98,6 +98,14 @@ int main(int argc, char **argv)
     std::printf("map read and drawn: %.2f s, CPU %.2f s (%.2f× the validation's time); "
                 "resident %.0f MB before it, %.0f MB after, peak %.0f MB\n",
         map, mapCpu, map / validation, before, StatusMb("VmRSS:"), StatusMb("VmHWM:"));
+    const std::size_t objects = panel.View()->Objects().Count();
+    const double after = StatusMb("VmRSS:"), peak = StatusMb("VmHWM:");
+    if (objects > 0)
+        std::printf("per object: %.0f bytes resident, %.0f bytes at the peak, %.0f bytes in the "
+                    "map's store\n",
+            (after - before) * 1048576 / double(objects),
+            (peak - before) * 1048576 / double(objects),
+            double(panel.View()->Objects().MemoryBytes()) / double(objects));
     std::printf("%s\n", panel.StatusText().toStdString().c_str());
     return 0;
 }

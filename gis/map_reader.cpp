@@ -23,33 +23,24 @@ namespace {
 // Objects a reading thread takes at a time.
 constexpr std::size_t MembersATake = 64;
 
-void AddPoints(const OGRSimpleCurve &curve, MapPartKind kind, bool swap, MapObjects &out,
-    MapBox &box, std::uint32_t &parts)
+void AddPoints(const OGRSimpleCurve &curve, MapPartKind kind, bool swap, MapObjects &out)
 {
     const int count = curve.getNumPoints();
     if (count <= 0)
         return;
-    out.parts.push_back(
-        {static_cast<std::uint32_t>(out.PointCount()), static_cast<std::uint32_t>(count), kind});
-    ++parts;
-    for (int i = 0; i < count; ++i) {
-        const double x = swap ? curve.getY(i) : curve.getX(i);
-        const double y = swap ? curve.getX(i) : curve.getY(i);
-        out.xy.push_back(x);
-        out.xy.push_back(y);
-        box.Add(x, y);
-    }
+    out.AddPart(kind);
+    for (int i = 0; i < count; ++i)
+        out.AddPoint(swap ? curve.getY(i) : curve.getX(i), swap ? curve.getX(i) : curve.getY(i));
 }
 
-// Adds a geometry's points as parts of the last object; curves go in as the lines GDAL
+// Adds a geometry's points as parts of the object begun last; curves go in as the lines GDAL
 // approximates them with.
-void AddGeometry(
-    const OGRGeometry &geometry, bool swap, MapObjects &out, MapBox &box, std::uint32_t &parts)
+void AddGeometry(const OGRGeometry &geometry, bool swap, MapObjects &out)
 {
     if (geometry.hasCurveGeometry()) {
         const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
         if (linear && !linear->hasCurveGeometry())
-            AddGeometry(*linear, swap, out, box, parts);
+            AddGeometry(*linear, swap, out);
         return;
     }
     switch (wkbFlatten(geometry.getGeometryType())) {
@@ -57,33 +48,28 @@ void AddGeometry(
         const auto &point = *geometry.toPoint();
         if (point.IsEmpty())
             return;
-        const double x = swap ? point.getY() : point.getX();
-        const double y = swap ? point.getX() : point.getY();
-        out.parts.push_back({static_cast<std::uint32_t>(out.PointCount()), 1, MapPartKind::Point});
-        ++parts;
-        out.xy.push_back(x);
-        out.xy.push_back(y);
-        box.Add(x, y);
+        out.AddPart(MapPartKind::Point);
+        out.AddPoint(swap ? point.getY() : point.getX(), swap ? point.getX() : point.getY());
         return;
     }
     case wkbLineString:
     case wkbLinearRing:
-        AddPoints(*geometry.toSimpleCurve(), MapPartKind::Line, swap, out, box, parts);
+        AddPoints(*geometry.toSimpleCurve(), MapPartKind::Line, swap, out);
         return;
     case wkbPolygon:
     case wkbTriangle:
         for (const OGRLinearRing *ring : *geometry.toPolygon())
-            AddPoints(*ring, MapPartKind::Ring, swap, out, box, parts);
+            AddPoints(*ring, MapPartKind::Ring, swap, out);
         return;
     case wkbPolyhedralSurface:
     case wkbTIN:
         for (const OGRPolygon *polygon : *geometry.toPolyhedralSurface())
-            AddGeometry(*polygon, swap, out, box, parts);
+            AddGeometry(*polygon, swap, out);
         return;
     default:
         if (OGR_GT_IsSubClassOf(geometry.getGeometryType(), wkbGeometryCollection)) {
             for (const OGRGeometry *member : *geometry.toGeometryCollection())
-                AddGeometry(*member, swap, out, box, parts);
+                AddGeometry(*member, swap, out);
         }
         return;
     }
@@ -225,17 +211,15 @@ void MapReader::State::Read()
             MemberObject member = ReadMemberObject(bytes, container);
             if (!member.found)
                 continue;
-            MapObjects::Object object {std::move(member.gmlId), std::move(member.featureType), {},
-                static_cast<std::uint32_t>(read.parts.size()), 0};
+            read.Begin(member.gmlId, member.featureType);
             if (member.geometry) {
                 const std::string &srsName = member.srsName.empty() ? srsOfFile : member.srsName;
                 crsCache.Find(srsName);
-                AddGeometry(*member.geometry, crsCache.Swapped(srsName), read, object.box,
-                    object.partCount);
+                AddGeometry(*member.geometry, crsCache.Swapped(srsName), read);
                 if (crsName.empty())
                     crsName = srsName;
             }
-            read.objects.push_back(std::move(object));
+            read.End();
         }
         const SrsPtr srs = crsCache.Find(crsName);
         const std::lock_guard guard(lock);

@@ -704,7 +704,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!map->Loading(), 20000);
         QVERIFY(map->isVisible());
         TMapView *view = map->View();
-        QCOMPARE(view->Objects().objects.size(), size_t(2));
+        QCOMPARE(view->Objects().Count(), size_t(2));
         QVERIFY2(map->StatusText().contains("EPSG:2178"), qPrintable(map->StatusText()));
         // Both findings lie in the second point; the first has none.
         const int faulty = map->ObjectOf(1);
@@ -716,7 +716,7 @@ private slots:
 
         w->ErrorList1->SelectFinding(1);
         QCOMPARE(view->Selected(), faulty);
-        const MapBox &box = view->Objects().objects[std::size_t(faulty)].box;
+        const MapBox box = view->Objects().Box(std::size_t(faulty));
         const QPointF middle = view->ToWidget({box.minX, box.minY});
         QVERIFY(std::abs(middle.x() - view->width() / 2.0) <= 1);
         QVERIFY(map->InfoText().contains("PL.PZGIK.1465.PG2"));
@@ -725,7 +725,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(view, Qt::Key_Plus);
         const auto click = [&](int object) {
-            const MapBox &at = view->Objects().objects[std::size_t(object)].box;
+            const MapBox at = view->Objects().Box(std::size_t(object));
             QTest::mouseClick(
                 view, Qt::LeftButton, {}, view->ToWidget({at.minX, at.minY}).toPoint());
         };
@@ -747,6 +747,49 @@ private slots:
         w->XmlOpen(Samples + "not-well-formed.xml");
         QTRY_VERIFY_WITH_TIMEOUT(!map->Loading(), 20000);
         QVERIFY(!map->isVisible());
+    }
+#endif
+
+#if BRIMWICK_MAP
+    // Saving the faulty objects says where they went and how many the layer holds; a file
+    // that cannot be written says why.
+    void savingObjectsSaysWhatWasWritten()
+    {
+        auto w = Shown({Samples + "egib-2021-errors.gml"});
+        w->SetObjectsProgram(BRIMWICK_TEST_OBJECTS_PROGRAM);
+        QTemporaryDir out;
+        // The boxes that saving brings up, read and closed. The writing turns the event loop
+        // for longer than a box recorder watches, so they are looked for on a timer.
+        const auto save = [&](const QString &layer) {
+            std::vector<std::pair<QMessageBox::Icon, QString>> boxes;
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    boxes.emplace_back(box->icon(), box->text());
+                    box->done(QMessageBox::Ok);
+                }
+            });
+            watch.start();
+            w->SaveObjectsTo(layer);
+            return boxes;
+        };
+        const QString layer = out.filePath("obiekty.gpkg");
+        auto boxes = save(layer);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].first, QMessageBox::Information);
+        // Both findings lie in one object.
+        QVERIFY2(boxes[0].second.contains(layer)
+                && boxes[0].second.contains(QString::fromUtf8("obiektów: 1.")),
+            qPrintable(boxes[0].second));
+        QVERIFY(QFileInfo(layer).size() > 0);
+
+        const QString nowhere = out.filePath("brak-folderu/obiekty.gpkg");
+        boxes = save(nowhere);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].first, QMessageBox::Critical);
+        QVERIFY2(boxes[0].second.contains(nowhere), qPrintable(boxes[0].second));
+        QVERIFY(!QFileInfo::exists(nowhere));
     }
 #endif
 

@@ -1,11 +1,15 @@
 // The map view: what lies under a click, through its grid and without it, and what it draws.
+#include "map_panel.h"
 #include "map_view.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -13,18 +17,13 @@ namespace {
 void AddObject(MapObjects &map, const std::string &id, MapPartKind kind,
     const std::vector<std::vector<QPointF>> &parts)
 {
-    MapObjects::Object object {id, "egb:EGB_Obiekt", {},
-        static_cast<std::uint32_t>(map.parts.size()), static_cast<std::uint32_t>(parts.size())};
+    map.Begin(id, "egb:EGB_Obiekt");
     for (const auto &points : parts) {
-        map.parts.push_back({static_cast<std::uint32_t>(map.PointCount()),
-            static_cast<std::uint32_t>(points.size()), kind});
-        for (const QPointF &p : points) {
-            map.xy.push_back(p.x());
-            map.xy.push_back(p.y());
-            object.box.Add(p.x(), p.y());
-        }
+        map.AddPart(kind);
+        for (const QPointF &p : points)
+            map.AddPoint(p.x(), p.y());
     }
-    map.objects.push_back(object);
+    map.End();
 }
 
 std::vector<QPointF> Square(double x, double y, double side)
@@ -66,7 +65,7 @@ TEST(MapView, GridFindsWhatALookAtEveryObjectFinds)
         }
         TMapView view(nullptr);
         view.resize(400, 300);
-        std::vector<bool> faulty(map.objects.size());
+        std::vector<bool> faulty(map.Count());
         for (std::size_t i = 0; i < faulty.size(); i += 7)
             faulty[i] = true;
         view.Append(std::move(map), faulty);
@@ -171,4 +170,39 @@ TEST(MapView, PointsKeepTheirMarkAtEveryScale)
     EXPECT_GE(redAround({200, 200}), 1);
     EXPECT_LE(redAround({200, 200}), 4);
     EXPECT_EQ(view.ObjectAt(view.ToWidget({500, 500}) + QPointF(1.5, 1.5)), 1);
+}
+
+// A finding chosen while the map is still being read is shown once its object is read; one
+// whose object never comes leaves the map as the reading left it.
+TEST(MapPanel, FindingChosenWhileReadingIsShownOnceItsObjectIs)
+{
+    auto findings = std::make_shared<TReportFindings>();
+    for (const char *id : {"PL.PZGIK.1465.PG2", "PL.PZGIK.1465.PG9"}) {
+        ValidationIssue issue;
+        issue.feature = id;
+        findings->issues.Add(issue);
+    }
+    findings->lines.resize(2);
+    TMapPanel panel(nullptr);
+    panel.resize(400, 300);
+    const auto read = [&](int finding) {
+        QEventLoop loop;
+        QObject::connect(&panel, &TMapPanel::Loaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        panel.Load(QString(BRIMWICK_TEST_SAMPLES) + "egib-2021-errors.gml", findings);
+        // Nothing is on the map before the panel first takes what was read.
+        EXPECT_FALSE(panel.ShowFinding(finding));
+        loop.exec();
+        EXPECT_FALSE(panel.Loading());
+    };
+    read(0);
+    ASSERT_EQ(panel.View()->Objects().Count(), 2u);
+    const int object = panel.ObjectOf(0);
+    ASSERT_GE(object, 0);
+    EXPECT_EQ(panel.View()->Selected(), object);
+    EXPECT_TRUE(panel.InfoText().contains("PL.PZGIK.1465.PG2")) << panel.InfoText().toStdString();
+
+    read(1);
+    EXPECT_EQ(panel.ObjectOf(1), -1);
+    EXPECT_EQ(panel.View()->Selected(), -1);
 }

@@ -294,19 +294,20 @@ TEST_P(GeometryKinds, MapDrawsTheObjectWhereTheLayerPutsIt)
         EXPECT_EQ(map.crs.label, "EPSG:" + c.epsg);
         EXPECT_TRUE(map.crs.swapped);
         EXPECT_FALSE(map.crs.geographic);
-        ASSERT_EQ(map.objects.objects.size(), 2u);
+        ASSERT_EQ(map.objects.Count(), 2u);
         std::set<std::string> ids;
-        for (const MapObjects::Object &object : map.objects.objects) {
-            ids.insert(object.gmlId);
-            EXPECT_EQ(object.featureType, "egb:EGB_Obiekt");
+        for (std::size_t object = 0; object < map.objects.Count(); ++object) {
+            ids.insert(std::string(map.objects.GmlId(object)));
+            EXPECT_EQ(map.objects.FeatureType(object), "egb:EGB_Obiekt");
             std::string parts;
-            for (std::uint32_t i = 0; i < object.partCount; ++i)
-                parts += "PLR"[static_cast<int>(map.objects.parts[object.firstPart + i].kind)];
+            for (std::size_t i = 0; i < map.objects.PartCount(object); ++i)
+                parts += "PLR"[static_cast<int>(map.objects.Part(object, i).kind)];
             EXPECT_EQ(parts, c.mapParts);
-            EXPECT_NEAR(object.box.minX, expected.minX, 0.01);
-            EXPECT_NEAR(object.box.minY, expected.minY, 0.01);
-            EXPECT_NEAR(object.box.maxX, expected.maxX, 0.01);
-            EXPECT_NEAR(object.box.maxY, expected.maxY, 0.01);
+            const MapBox box = map.objects.Box(object);
+            EXPECT_NEAR(box.minX, expected.minX, 0.01);
+            EXPECT_NEAR(box.minY, expected.minY, 0.01);
+            EXPECT_NEAR(box.maxX, expected.maxX, 0.01);
+            EXPECT_NEAR(box.maxY, expected.maxY, 0.01);
         }
         EXPECT_EQ(ids, (std::set<std::string> {"F1", "F2"}));
     }
@@ -447,21 +448,23 @@ TEST(MapReader, NoCollectionSaysWhyAndDegreesAreKnown)
 {
     TempDir dir;
     const ReadMapResult none = ReadMap(dir.Write("a.xml", "<?xml version=\"1.0\"?><a><b/></a>\n"));
-    EXPECT_TRUE(none.objects.objects.empty());
+    EXPECT_TRUE(none.objects.Empty());
     EXPECT_NE(none.problem, "");
     const ReadMapResult missing = ReadMap(dir / "missing.gml");
-    EXPECT_TRUE(missing.objects.objects.empty());
+    EXPECT_TRUE(missing.objects.Empty());
     EXPECT_NE(missing.problem, "");
 
     std::vector<TestFeature> features {{"EGB_Obiekt", "F1",
         R"(<gml:Point gml:id="g1" srsName="urn:ogc:def:crs:EPSG::4326"><gml:pos>52.2 21.0</gml:pos></gml:Point>)"}};
     const ReadMapResult degrees = ReadMap(dir.Write("b.gml", Collection(features)));
-    ASSERT_EQ(degrees.objects.objects.size(), 1u);
+    ASSERT_EQ(degrees.objects.Count(), 1u);
     EXPECT_TRUE(degrees.crs.geographic);
     EXPECT_TRUE(degrees.crs.swapped);
     // Longitude first on the map.
-    EXPECT_DOUBLE_EQ(degrees.objects.xy[0], 21.0);
-    EXPECT_DOUBLE_EQ(degrees.objects.xy[1], 52.2);
+    double x = 0, y = 0;
+    degrees.objects.Point(0, degrees.objects.Part(0, 0), 0, x, y);
+    EXPECT_DOUBLE_EQ(x, 21.0);
+    EXPECT_DOUBLE_EQ(y, 52.2);
 }
 
 struct ObjectsRun
