@@ -230,6 +230,7 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
     FFindings.reset();
     FReportPath.clear();
     FReportHeld.reset();
+    FReportStreamed = false;
     SetErrorListShown(false);
 #if BRIMWICK_MAP
     MapPanel1->Clear();
@@ -253,7 +254,7 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
             FProgressPanel->Start(0, nullptr, true);
             RunInBackground([&] {
                 plan = PlanMemberValidation(*document.reader, document.member, Path.toStdString(),
-                    FSchemasPath.toStdString(), LanguageName, &progress.cancel);
+                    FSchemasPath.toStdString(), LanguageName, &progress.cancel, FTuning.heldBytes);
             });
             FProgressPanel->Stop();
             if (plan.warnMissingSchemas && !progress.cancel)
@@ -285,8 +286,12 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
     ButtonSaveReport->setEnabled(true);
     FReportPath = Path;
     FReportDocument = document;
-    FReportHeld = plan.held.memory;
-    FReportReadPath = FReportHeld ? QString::fromStdString(plan.held.ReadPath()) : Path;
+    // Of a streamed member only the start was held: nothing to show.
+    FReportStreamed = plan.held.rest != nullptr;
+    FReportHeld = FReportStreamed ? nullptr : plan.held.memory;
+    FReportReadPath = FReportHeld ? QString::fromStdString(plan.held.ReadPath())
+        : FReportStreamed         ? QString()
+                                  : Path;
     FReportStamp = FReportHeld ? StampOf(FReportReadPath.toStdString()) : stamp;
     FFindings = std::move(run.findings);
     FRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -299,7 +304,7 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
 void TBrimwickFrmMain::StartMap()
 {
 #if BRIMWICK_MAP
-    if (!MenuItemMap->isChecked() || FReportPath.isEmpty()) {
+    if (!MenuItemMap->isChecked() || FReportPath.isEmpty() || FReportStreamed) {
         MapPanel1->Clear();
         MapPanel1->hide();
         return;
@@ -358,6 +363,15 @@ void TBrimwickFrmMain::OpenSourceAt(int finding)
     if (!FFindings || FReportPath.isEmpty() || finding < 0
         || static_cast<std::size_t>(finding) >= FFindings->Count())
         return;
+    if (FReportStreamed) {
+        MessageDlg(this,
+            TranslateMsgQ("msgStreamedMemberNotShown",
+                "Tego dokumentu nie można pokazać: był zbyt duży, by trzymać go w pamięci, więc "
+                "zwalidowano go w trakcie czytania, bez zachowania jego treści. Rozpakuj go, aby "
+                "obejrzeć jego źródło."),
+            TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
     if (!FSourceWindow) {
         FSourceWindow = new TSourceWindow(this);
         // The source window steps through the list's order and tells where it went.

@@ -218,10 +218,12 @@ private:
     bool FAddToDocuments = false; // a drop is adding its files to FDocuments
     // The report on screen: the file it is about as it was validated, and its findings. A
     // member of an archive stays held in memory while its report is shown, and is read from
-    // FReportReadPath.
+    // FReportReadPath; one too large to be held was validated as it streamed by, and is not
+    // shown.
     TDocument FReportDocument;
     QString FReportReadPath;
     std::shared_ptr<const FileDescriptor> FReportHeld;
+    bool FReportStreamed = false;
     QString FReportPath;
     FileStamp FReportStamp;
     std::shared_ptr<const TReportFindings> FFindings;

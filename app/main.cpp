@@ -19,8 +19,8 @@ int main(int argc, char **argv)
     ApplyAppStyle(app, AppStyleName);
     TBrimwickFrmMain BrimwickFrmMain(QCoreApplication::arguments().mid(1),
         QString::fromStdString(SchemasPathFor(CommonDocumentsFolder())),
-        ValidationTuningFrom(
-            std::getenv("BRIMWICK_PART_BYTES"), std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT")));
+        ValidationTuningFrom(std::getenv("BRIMWICK_PART_BYTES"),
+            std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT"), std::getenv("BRIMWICK_HELD_BYTES")));
     BrimwickFrmMain.show();
     return app.exec();
 }

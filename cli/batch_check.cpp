@@ -73,11 +73,13 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
             // Relative schema locations resolve from the current folder.
             std::error_code ec;
             const std::string here = std::filesystem::current_path(ec).string();
-            plan = PlanHeldValidation(HoldStream(settings.inputFd, HeldDocumentLimit()), slot.path,
-                (ec ? std::string(".") : here) + "/-", settings.schemasPath, settings.languageName);
+            plan = PlanHeldValidation(HoldStream(settings.inputFd, HeldBytesLimit(settings.tuning)),
+                slot.path, (ec ? std::string(".") : here) + "/-", settings.schemasPath,
+                settings.languageName);
         } else if (!target.archive.empty()) {
             plan = PlanMemberValidation(*target.reader, target.member, slot.path,
-                settings.schemasPath, settings.languageName, &slot.progress.cancel);
+                settings.schemasPath, settings.languageName, &slot.progress.cancel,
+                settings.tuning.heldBytes);
         } else {
             plan = PlanValidation(slot.path, settings.schemasPath, settings.languageName);
         }
@@ -91,6 +93,8 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         if (!plan.held.tooLarge)
             slot.readFailure = plan.held.failure;
         slot.outcome = RunValidation(plan, &slot.progress);
+        if (plan.held.rest && slot.readFailure.empty())
+            slot.readFailure = plan.held.rest->Failure();
         slot.documentSystemId = slot.outcome.documentSystemId;
         slot.seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -35,8 +35,9 @@ const char *const Usage
       ".tar, .tar.gz, .tgz, .tar.bz2, .tar.xz) stands for its .gml and .xml members,\n"
       "named ARCHIVE!/PATH/IN/ARCHIVE; a .gml.gz or .xml.gz file for the document it\n"
       "packs. A member is expanded into memory, never to disk, one at a time for each\n"
-      "job: up to a quarter of the memory (at most 4 GiB); a larger member, or one that\n"
-      "expands to over 200 times its packed size (an archive bomb), is a finding.\n"
+      "job: up to a quarter of the memory (at most 4 GiB); a larger member is validated\n"
+      "sequentially as it streams from the archive, never held whole. A member that\n"
+      "expands to over 200 times its packed size (an archive bomb) is a finding.\n"
       "FILE - reads one document from standard input, the same way; its relative\n"
       "schema locations resolve from the current folder.\n"
       "\n"
@@ -332,8 +333,8 @@ int RunCheckCommand(int argc, char **argv)
     settings.input = &std::cin;
     settings.objectsProgram = FindObjectsProgram();
     settings.allowNetwork = !ReadSettingBool("Network", "Offline", false);
-    settings.tuning = ValidationTuningFrom(
-        std::getenv("BRIMWICK_PART_BYTES"), std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT"));
+    settings.tuning = ValidationTuningFrom(std::getenv("BRIMWICK_PART_BYTES"),
+        std::getenv("BRIMWICK_PARSER_MEMORY_LIMIT"), std::getenv("BRIMWICK_HELD_BYTES"));
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return CheckFiles(args, settings, std::cout, std::cerr);

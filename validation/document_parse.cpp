@@ -120,6 +120,27 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
             last.column = guard->Handed()->column;
         }
     }
+    // A document that streams by was stopped (an archive bomb): the parser found it ended
+    // there, and the finding says why instead.
+    if (options.documentRest && !options.documentRest->Stopped().empty()) {
+        const std::string &reason = options.documentRest->Stopped();
+        ValidationIssue *last = result.issues.empty() ? nullptr : &result.issues.back();
+        if (last && last->severity == ValidationIssue::Severity::Fatal
+            && last->systemId == systemId) {
+            last->reason = reason;
+            last->parserReason = reason;
+            last->kind.clear();
+            last->parameters.clear();
+            last->expected.reset();
+        } else {
+            ValidationIssue issue;
+            issue.severity = ValidationIssue::Severity::Fatal;
+            issue.systemId = systemId;
+            issue.reason = reason;
+            issue.parserReason = reason;
+            result.issues.push_back(std::move(issue));
+        }
+    }
     places.Finish();
     resolver.DropRepeatedFetchFailures(result.issues);
     if (afterParse)

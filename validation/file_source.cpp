@@ -1,6 +1,7 @@
 // Reads local files for the parser in large blocks, with progress and cancel.
 #include "file_source.h"
 
+#include "lang.h"
 #include "xerces_text.h"
 
 #include <xercesc/util/BinInputStream.hpp>
@@ -27,12 +28,14 @@ class FileStream : public xc::BinInputStream
 {
 public:
     FileStream(int fd, bool owned, const ValidationOptions *options, SchemaLocationWatch *watch,
-        EncodingGuard *guard)
+        EncodingGuard *guard, DocumentRest *rest = nullptr, StreamedSourceLines *lines = nullptr)
         : FFd(fd)
         , FOwned(owned)
         , FOptions(options)
         , FWatch(watch)
         , FGuard(guard)
+        , FRest(rest)
+        , FLines(lines)
     {
         ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -58,6 +61,10 @@ public:
                 n = FOwned ? ::read(FFd, toFill, maxToRead)
                            : ::pread(FFd, toFill, maxToRead, static_cast<off_t>(FPos));
             } while (n < 0 && errno == EINTR);
+            if (n == 0 && FRest)
+                n = ReadRest(toFill, maxToRead);
+            if (FLines && n > 0)
+                FLines->See(toFill, static_cast<std::size_t>(n));
         }
         if (n < 0)
             ThrowXML(xc::XMLPlatformUtilsException, xc::XMLExcepts::File_CouldNotReadFromFile);
@@ -77,6 +84,22 @@ public:
     const XMLCh *getContentType() const override { return nullptr; }
 
 private:
+    // The bytes past the file's end, from the document's rest: those that follow the ones
+    // this stream has read of it, or none when they are gone.
+    ssize_t ReadRest(XMLByte *toFill, XMLSize_t maxToRead)
+    {
+        if (FRestRead != FRest->Given()) {
+            FRest->Stop(TranslateMsg("msgStreamReadOnce",
+                "Dokument czytany strumieniowo nie może zostać przeczytany ponownie; dalszej "
+                "części pliku nie sprawdzono."));
+            return 0;
+        }
+        const std::int64_t n = FRest->Read(reinterpret_cast<char *>(toFill), maxToRead);
+        if (n > 0)
+            FRestRead += static_cast<std::uint64_t>(n);
+        return static_cast<ssize_t>(n);
+    }
+
     int FFd;
     bool FOwned;
     XMLFilePos FPos = 0;
@@ -84,6 +107,9 @@ private:
     const ValidationOptions *FOptions;
     SchemaLocationWatch *FWatch;
     EncodingGuard *FGuard;
+    DocumentRest *FRest; // the document's bytes past the file's end
+    std::uint64_t FRestRead = 0; // of them, by this stream
+    StreamedSourceLines *FLines;
     std::string FHeldBack; // read, and held back by the guard for the next read
 };
 
@@ -102,12 +128,15 @@ FileInputSource::FileInputSource(std::string path, const std::string &systemId,
 }
 
 FileInputSource::FileInputSource(int fd, const std::string &systemId,
-    const ValidationOptions *options, SchemaLocationWatch *watch, EncodingGuard *guard)
+    const ValidationOptions *options, SchemaLocationWatch *watch, EncodingGuard *guard,
+    DocumentRest *rest, StreamedSourceLines *lines)
     : FOptions(options)
     , FRegularOnly(true)
     , FWatch(watch)
     , FFd(fd)
     , FGuard(guard)
+    , FRest(rest)
+    , FLines(lines)
 {
     setSystemId(XStr(systemId).get());
 }
@@ -118,7 +147,8 @@ xc::BinInputStream *FileInputSource::makeStream() const
         // The parser takes ownership of the stream it asked for.
         return FFd < 0
             ? nullptr
-            : std::make_unique<FileStream>(FFd, false, FOptions, FWatch, FGuard).release();
+            : std::make_unique<FileStream>(FFd, false, FOptions, FWatch, FGuard, FRest, FLines)
+                  .release();
     }
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | (FRegularOnly ? O_NONBLOCK : 0));
     if (fd < 0)

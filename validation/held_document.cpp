@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <sys/mman.h>
@@ -108,35 +109,36 @@ std::shared_ptr<FileDescriptor> MemoryFile(std::string &failure)
     return fd < 0 ? nullptr : std::make_shared<FileDescriptor>(fd);
 }
 
-std::string TooLargeText(std::uint64_t limit)
-{
-    return text::Format(TranslateMsg("msgHeldDocumentTooLarge",
-                            "Dokument jest większy niż %s, które można na niego przeznaczyć w "
-                            "pamięci; rozpakuj go i zwaliduj jako plik."),
-        {SizeText(limit)});
-}
+// Makes the rest of a document that goes on past its held bytes, from the block read past them
+// and the document's bytes read up to and with it.
+using RestMaker = std::function<std::shared_ptr<DocumentRest>(std::string, std::uint64_t)>;
 
-// Reads a document a block at a time into memory, up to limit bytes. read gives the bytes of
-// a block, 0 at the end, or -1 with the reason set; bomb, given the bytes so far, gives a
-// reason to stop expanding, or nothing.
-HeldDocument HoldBlocks(std::uint64_t limit,
-    const std::function<std::int64_t(char *, std::size_t, std::string &)> &read,
-    const std::function<std::string(std::uint64_t)> &bomb)
+// Reads a document a block at a time into memory, up to limit bytes (at least LeastHeldBytes).
+// read gives the bytes of a block, 0 at the end, or -1 with the reason set; bomb, given the
+// bytes so far, gives a reason to stop expanding, or nothing. Of a longer document the bytes up
+// to the limit are held, and makeRest streams the others.
+HeldDocument HoldBlocks(std::uint64_t limit, const DocumentRest::ReadBlock &read,
+    const DocumentRest::BombCheck &bomb, const RestMaker &makeRest)
 {
     HeldDocument held;
     std::shared_ptr<FileDescriptor> file = MemoryFile(held.failure);
     if (!file)
         return held;
+    limit = std::max(limit, LeastHeldBytes);
     std::uint64_t total = 0;
     std::vector<char> block(1 << 16);
     for (std::int64_t n; (n = read(block.data(), block.size(), held.failure)) != 0;) {
         if (n < 0)
             return held;
         total += static_cast<std::uint64_t>(n);
-        held.failure = total > limit ? TooLargeText(limit) : bomb(total);
+        held.failure = bomb(total);
         if (!held.failure.empty()) {
             held.tooLarge = true;
             return held;
+        }
+        if (total > limit) {
+            held.rest = makeRest(std::string(block.data(), static_cast<std::size_t>(n)), total);
+            break;
         }
         if (!WriteAll(file->Get(), block.data(), static_cast<std::size_t>(n))) {
             held.failure = std::strerror(errno ? errno : ENOSPC);
@@ -145,6 +147,29 @@ HeldDocument HoldBlocks(std::uint64_t limit,
     }
     held.memory = std::move(file);
     return held;
+}
+
+// Reads a block of the archive's current entry.
+std::int64_t ReadEntryData(archive *a, char *block, std::size_t size, std::string &failure)
+{
+    const la_ssize_t n = archive_read_data(a, block, size);
+    if (n < 0)
+        failure = ErrorOf(a);
+    return n < 0 ? -1 : n;
+}
+
+// Why the current entry, expanded to the given bytes from those read of the archive past
+// packedBefore, is not expanded further: it stands at more than MaxExpansionRatio times them.
+std::string BombReason(archive *a, la_int64_t packedBefore, std::uint64_t expanded)
+{
+    const auto packed = static_cast<std::uint64_t>(
+        std::max<la_int64_t>(1, archive_filter_bytes(a, -1) - packedBefore));
+    if (expanded <= ExpansionCheckedFrom || expanded / packed <= MaxExpansionRatio)
+        return std::string();
+    return text::Format(TranslateMsg("msgArchiveBomb",
+                            "Element archiwum rozpakowuje się do ponad %s z %s bajtów (ponad "
+                            "%s razy więcej): to bomba archiwalna; nie rozpakowano go dalej."),
+        {SizeText(expanded), std::to_string(packed), std::to_string(MaxExpansionRatio)});
 }
 
 // Moves to the archive's next entry: false at its end, or with failure set when it is damaged.
@@ -243,9 +268,7 @@ HeldDocument ArchiveReader::Hold(
     const auto at = std::lower_bound(FIndexes.begin(), FIndexes.end(), member.index);
     const bool listed = at != FIndexes.end() && *at == member.index;
     const auto ordinal = static_cast<std::size_t>(at - FIndexes.begin());
-    if (listed && !FDone[ordinal])
-        FTurn.wait(guard, [&] { return FTaken >= ordinal; });
-    // Whatever happens below, the member's turn is over.
+    // Whatever happens below, the member's turn is over: the members after it go on.
     struct TurnEnd
     {
         ArchiveReader &reader;
@@ -263,6 +286,14 @@ HeldDocument ArchiveReader::Hold(
     } turnEnd {*this, listed, ordinal};
 
     HeldDocument held;
+    // Its turn comes once the members before it are taken; a cancel ends the wait.
+    while (listed && !FDone[ordinal] && FTaken < ordinal) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            held.failure = "cancelled";
+            return held;
+        }
+        FTurn.wait_for(guard, std::chrono::milliseconds(50));
+    }
     if (!FArchive || member.index < FEntry) {
         FArchive.reset(OpenArchive(FPath, held.failure).release());
         FEntry = 0;
@@ -287,24 +318,27 @@ HeldDocument ArchiveReader::Hold(
             failure = "cancelled";
             return -1;
         }
-        const la_ssize_t n = archive_read_data(a, block, size);
-        if (n < 0) {
-            failure = ErrorOf(a);
-            damaged = true;
-        }
-        return n < 0 ? -1 : n;
+        const std::int64_t n = ReadEntryData(a, block, size, failure);
+        damaged = n < 0;
+        return n;
     };
-    const auto bomb = [&](std::uint64_t expanded) {
-        const auto packed = static_cast<std::uint64_t>(
-            std::max<la_int64_t>(1, archive_filter_bytes(a, -1) - packedBefore));
-        if (expanded <= ExpansionCheckedFrom || expanded / packed <= MaxExpansionRatio)
-            return std::string();
-        return text::Format(TranslateMsg("msgArchiveBomb",
-                                "Element archiwum rozpakowuje się do ponad %s z %s bajtów (ponad "
-                                "%s razy więcej): to bomba archiwalna; nie rozpakowano go dalej."),
-            {SizeText(expanded), std::to_string(packed), std::to_string(MaxExpansionRatio)});
+    const auto bomb = [&](std::uint64_t expanded) { return BombReason(a, packedBefore, expanded); };
+    // The rest of a member past the bound streams from where the archive stands, which goes
+    // with it; a later member has the archive read anew.
+    const auto makeRest = [&](std::string first, std::uint64_t expanded) {
+        const std::shared_ptr<archive> owned(FArchive.release(), Closer {});
+        return std::make_shared<DocumentRest>(
+            std::move(first), expanded,
+            [owned](char *block, std::size_t size, std::string &failure) {
+                return ReadEntryData(owned.get(), block, size, failure);
+            },
+            [owned, packedBefore](std::uint64_t expanded) {
+                return BombReason(owned.get(), packedBefore, expanded);
+            });
     };
-    held = HoldBlocks(limit, read, bomb);
+    // A member stated to be longer than the bound holds only its start.
+    held = HoldBlocks(member.size > std::max(limit, LeastHeldBytes) ? LeastHeldBytes : limit, read,
+        bomb, makeRest);
     // A read that failed leaves the archive where it cannot go on from.
     if (damaged)
         FArchive.reset();
@@ -328,5 +362,8 @@ HeldDocument HoldStream(int fd, std::uint64_t limit)
             failure = std::strerror(errno);
         return n < 0 ? -1 : n;
     };
-    return HoldBlocks(limit, read, [](std::uint64_t) { return std::string(); });
+    const auto noBomb = [](std::uint64_t) { return std::string(); };
+    return HoldBlocks(limit, read, noBomb, [&](std::string first, std::uint64_t expanded) {
+        return std::make_shared<DocumentRest>(std::move(first), expanded, read, noBomb);
+    });
 }

@@ -1,7 +1,8 @@
 // Documents that are no file of their own (a member of an archive, standard input), held in
-// memory so that they are validated as a file is.
+// memory so that they are validated as a file is, or streamed past a bound.
 #pragma once
 
+#include "document_rest.h"
 #include "file_descriptor.h"
 
 #include <atomic>
@@ -15,19 +16,27 @@
 struct archive;
 
 // The bytes of a document in an anonymous file in memory (never on disk), or why they are not.
+// A document longer than the bound has its first bytes held and the rest streamed.
 struct HeldDocument
 {
     std::shared_ptr<const FileDescriptor> memory; // null when the bytes could not be held
     std::string failure; // why not: a damaged archive, a read that failed
-    // The document expands past the bound (an archive bomb, or more than memory allows): a
-    // finding of the document, not a fault of reading it.
+    // The document expands like an archive bomb: a finding of the document, not a fault of
+    // reading it.
     bool tooLarge = false;
+    // The bytes after the held ones, for a document past the bound: read once, as it is
+    // validated; null when the document is held whole.
+    std::shared_ptr<DocumentRest> rest;
     // Path under which the held bytes are opened and read like a file.
     std::string ReadPath() const;
 };
 
-// Bytes one held document may take: a quarter of the machine's memory, at most 4 GiB.
+// Bytes one held document may take: a quarter of the machine's memory, at most 4 GiB; a
+// longer one is validated as it streams by.
 std::uint64_t HeldDocumentLimit();
+// The least bound: the held bytes of a streamed document hold at least its start, which is
+// read again when a schema its root names cannot be read.
+inline constexpr std::uint64_t LeastHeldBytes = 1u << 20;
 // A member that has expanded past this many bytes may not stand at more than
 // MaxExpansionRatio times the packed bytes read for it: beyond, it is an archive bomb.
 inline constexpr std::uint64_t ExpansionCheckedFrom = 64ull << 20;
@@ -68,10 +77,12 @@ public:
     ArchiveReader(const ArchiveReader &) = delete;
     ArchiveReader &operator=(const ArchiveReader &) = delete;
 
-    // Expands one of the members into memory, streaming; stops at limit bytes or at an archive
-    // bomb. A member asked for before those that precede it in the archive waits for them to
-    // be taken, so every member given to the constructor must be asked for once; one asked for
-    // again, or out of the list, has the archive read anew from its start.
+    // Expands one of the members into memory, streaming, up to limit bytes (at least
+    // LeastHeldBytes); the rest of a longer one is left to stream from this reader's place in
+    // the archive, which goes with it. Stops at an archive bomb. A member asked for before
+    // those that precede it in the archive waits for them to be taken, so every member given
+    // to the constructor must be asked for once (cancel ends the wait, and the member's turn);
+    // one asked for again, or out of the list, has the archive read anew from its start.
     HeldDocument Hold(const ArchiveMember &member, std::uint64_t limit,
         const std::atomic<bool> *cancel = nullptr);
     // How many times the archive has been opened and read from its start.
@@ -94,9 +105,11 @@ private:
     unsigned FOpens = 0;
 };
 
-// Expands one member into memory, streaming, from an archive read from its start.
+// Expands one member into memory, streaming, from an archive read from its start, as
+// ArchiveReader::Hold does.
 HeldDocument HoldArchiveMember(const std::string &archivePath, const ArchiveMember &member,
     std::uint64_t limit, const std::atomic<bool> *cancel = nullptr);
 
-// Reads fd (standard input) to its end into memory, up to limit bytes.
+// Reads fd (standard input) into memory, up to limit bytes (at least LeastHeldBytes); the rest
+// of a longer document is left to stream from fd.
 HeldDocument HoldStream(int fd, std::uint64_t limit);

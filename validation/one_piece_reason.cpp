@@ -6,6 +6,8 @@ const char *OnePieceReasonText(OnePieceReason reason)
     switch (reason) {
     case OnePieceReason::None:
         return "validated in parts";
+    case OnePieceReason::Streamed:
+        return "read as it streams by";
     case OnePieceReason::OneThread:
         return "one thread";
     case OnePieceReason::NoSchemaNamed:

@@ -4,6 +4,7 @@
 enum class OnePieceReason {
     None, // validated in parts
     // Known before the file is read.
+    Streamed, // the document streams by, read once (too large to be held in memory whole)
     OneThread,
     NoSchemaNamed, // the root names no schema, so no grammars are compiled once for all parts
     NotRegularFile, // not a regular file, empty, or not open

@@ -68,6 +68,7 @@ OnePieceReason ValidateInParts(const std::string &fileName, const std::string &s
     const ValidationOptions &options, const RootSchemaLocations &root, ValidationResult &result)
 {
     PartsFacts facts;
+    facts.streamed = options.documentRest != nullptr;
     facts.threads = options.threads;
     facts.rootNamesSchema = root.NamesSchema();
     if (const OnePieceReason reason = OnePieceRule(facts); reason != OnePieceReason::None)
@@ -81,6 +82,7 @@ OnePieceReason ValidateInParts(int fd, const std::string &systemId,
 {
     // Each step adds what it found to the facts, and the rules decide whether to go on.
     PartsFacts facts;
+    facts.streamed = options.documentRest != nullptr;
     facts.threads = options.threads;
     facts.rootNamesSchema = root.NamesSchema();
     OnePieceReason reason = OnePieceRule(facts);

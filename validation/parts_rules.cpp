@@ -54,6 +54,9 @@ OnePieceReason ScanRefusal(SplitRefusal refusal)
 OnePieceReason OnePieceRule(const PartsFacts &facts)
 {
     using R = OnePieceReason;
+    // Parts are read at their offsets, more than once: a document that streams by is read once.
+    if (facts.streamed)
+        return R::Streamed;
     // Parts need threads to go to, and grammars compiled once for all of them.
     if (facts.threads <= 1)
         return R::OneThread;

@@ -26,6 +26,7 @@ struct MergeFacts
 // are not known yet holds.
 struct PartsFacts
 {
+    bool streamed = false; // the document goes on past its file, read once
     unsigned threads = 1;
     bool rootNamesSchema = false;
     struct File

@@ -7,7 +7,9 @@
 #include "text_layout.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,25 +116,39 @@ bool StartsLikeXml(std::string_view head, const TextLayout &layout)
 class SourceLinesPass
 {
 public:
+    // Streaming, the pass is given the text block by block from its start, and requests as
+    // they come: it walks every line, and never stops before the text's end.
     SourceLinesPass(std::vector<SourceLineRequest *> requests, const TextLayout &layout,
-        const SourceLineOptions &options)
+        const SourceLineOptions &options, bool streaming = false)
         : FRequests(std::move(requests))
         , FLayout(layout)
+        , FStreaming(streaming)
         , FLine(options.startLine)
         , FTail(layout.utf8, layout.unit)
         , FLineStart(std::max<std::uint64_t>(layout.bom, options.startOffset))
+        , FWalker(layout)
+        , FOffset(FLineStart)
     {
+        StartLine();
     }
 
     // Reads the file from the first requested line on, up to size bytes; false when it cannot
     // be read or the cancel is set.
     bool Run(int fd, std::uint64_t size, const std::atomic<bool> *cancel);
+    // Walks the next bytes of the text (from its start when streaming: a byte-order mark is
+    // passed over).
+    void Feed(std::string_view bytes);
+    // Fills in what the text's end leaves open.
+    void Finish();
+    // Streaming: a request for a line not yet walked, asked for after those given. One for a
+    // line the pass has begun or passed stays unfilled.
+    void Add(SourceLineRequest *request);
 
     // The walker's report of what the bytes of data hold.
     bool Break(std::uint64_t, std::uint64_t next)
     {
         FinishLine(next);
-        return FNext < FRequests.size();
+        return FStreaming || FNext < FRequests.size();
     }
     // The LF of a CR LF: the line begins after it.
     void CrLf(std::uint64_t next) { PlaceLine(next); }
@@ -148,6 +164,8 @@ private:
         std::size_t next = FNext;
         while (next < FRequests.size() && FRequests[next]->line <= FLine)
             ++next;
+        if (next == FRequests.size() && FStreaming)
+            return std::numeric_limits<std::int64_t>::max();
         return next < FRequests.size() ? FRequests[next]->line - FLine - 1 : 0;
     }
     // The current line begins at the given offset: its requests learn where.
@@ -170,6 +188,7 @@ private:
 
     std::vector<SourceLineRequest *> FRequests; // in the order of the file
     const TextLayout &FLayout;
+    const bool FStreaming;
     std::string_view FData; // the bytes read now
     const char *FText = nullptr; // the bytes walked now, within FData
     std::int64_t FLine;
@@ -179,6 +198,10 @@ private:
     std::size_t FOpen = 0; // first window of the line not yet filled in
     LineTail FTail;
     std::uint64_t FLineStart; // offset of the current line's first byte
+    LineBreakWalker FWalker;
+    std::uint64_t FOffset; // of the next byte fed
+    std::uint64_t FFed = 0; // bytes given to Feed, the byte-order mark with them
+    std::string FCarry; // an incomplete code unit at the end of the bytes fed
 };
 
 void SourceLinesPass::StartLine()
@@ -226,13 +249,90 @@ bool SourceLinesPass::Text(std::size_t from, std::size_t to)
     return true;
 }
 
+void SourceLinesPass::Feed(std::string_view data)
+{
+    // A byte-order mark is no text of the first line.
+    if (FFed < FLayout.bom) {
+        const std::size_t skip
+            = static_cast<std::size_t>(std::min<std::uint64_t>(FLayout.bom - FFed, data.size()));
+        FFed += skip;
+        data.remove_prefix(skip);
+    }
+    FFed += data.size();
+    if (data.empty())
+        return;
+    // File offset of FData[0]: the carried bytes come before the data.
+    const std::uint64_t base = FOffset - FCarry.size();
+    FOffset += data.size();
+    FData = data;
+    std::string joined;
+    if (!FCarry.empty()) {
+        joined = FCarry;
+        joined.append(FData);
+        FData = joined;
+        FCarry.clear();
+    }
+    const std::size_t whole = FData.size() - FData.size() % FLayout.unit;
+    FCarry.assign(FData.substr(whole));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(FData.data());
+    std::size_t i = 0;
+    if (FLayout.unit == 1) {
+        // Stretches before the next requested line are only counted; one that reaches it is
+        // walked. (The LF of a CR LF that opens a stretch moves the start of a line that is
+        // only counted, or of a requested one, whose window is open.)
+        constexpr std::size_t Stretch = 4096;
+        for (; whole - i >= Stretch && (FStreaming || FNext < FRequests.size()); i += Stretch) {
+            LineBreakWalker counter = FWalker;
+            const std::int64_t breaks = counter.Count(bytes + i, Stretch);
+            if (breaks <= BreaksToPass()) {
+                FWalker = counter;
+                if (breaks > 0) {
+                    FLine += breaks;
+                    StartLine();
+                }
+                continue;
+            }
+            FText = FData.data() + i;
+            FWalker.Walk(bytes + i, Stretch, base + i, *this);
+        }
+    }
+    FText = FData.data() + i;
+    FWalker.Walk(bytes + i, whole - i, base + i, *this);
+}
+
+void SourceLinesPass::Finish()
+{
+    if (FNext < FRequests.size())
+        Fill(static_cast<std::size_t>(-1));
+    // A window cut inside a character sequence may decode to more characters than it held.
+    for (SourceLineRequest *r : FRequests) {
+        const std::size_t length = text::Utf8Length(r->text);
+        if (length > MaxSourceTextLength)
+            DropLeadingChars(r->text, length - MaxSourceTextLength, true, 1);
+    }
+}
+
+void SourceLinesPass::Add(SourceLineRequest *request)
+{
+    // The current line may take it while none of its bytes has been walked.
+    const bool lineUntouched = FOffset == FLineStart && FCarry.empty();
+    if (request->line < FLine || (request->line == FLine && !lineUntouched))
+        return;
+    auto at = FRequests.end();
+    while (at != FRequests.begin() + static_cast<std::ptrdiff_t>(FNext)
+        && ((*(at - 1))->line > request->line
+            || ((*(at - 1))->line == request->line && (*(at - 1))->column > request->column)))
+        --at;
+    FRequests.insert(at, request);
+    if (request->line == FLine)
+        StartLine();
+}
+
 bool SourceLinesPass::Run(int fd, std::uint64_t size, const std::atomic<bool> *cancel)
 {
     constexpr std::size_t ChunkSize = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[ChunkSize]);
-    LineBreakWalker walker(FLayout);
-    std::string carry; // an incomplete code unit at the end of a chunk
-    StartLine();
+    FFed = FLayout.bom; // read from the first requested line on
     std::uint64_t offset = FLineStart;
     while (FNext < FRequests.size() && offset < size) {
         if (cancel && cancel->load(std::memory_order_relaxed))
@@ -243,52 +343,10 @@ bool SourceLinesPass::Run(int fd, std::uint64_t size, const std::atomic<bool> *c
             return false;
         if (n == 0)
             break;
-        // File offset of FData[0]: the carried bytes come before the chunk read.
-        const std::uint64_t base = offset - carry.size();
         offset += static_cast<std::uint64_t>(n);
-        FData = std::string_view(chunk.get(), static_cast<std::size_t>(n));
-        std::string joined;
-        if (!carry.empty()) {
-            joined = carry;
-            joined.append(FData);
-            FData = joined;
-            carry.clear();
-        }
-        const std::size_t whole = FData.size() - FData.size() % FLayout.unit;
-        carry.assign(FData.substr(whole));
-        const auto *bytes = reinterpret_cast<const unsigned char *>(FData.data());
-        std::size_t i = 0;
-        if (FLayout.unit == 1) {
-            // Stretches before the next requested line are only counted; one that reaches it
-            // is walked. (The LF of a CR LF that opens a stretch moves the start of a line
-            // that is only counted, or of a requested one, whose window is open.)
-            constexpr std::size_t Stretch = 4096;
-            for (; whole - i >= Stretch && FNext < FRequests.size(); i += Stretch) {
-                LineBreakWalker counter = walker;
-                const std::int64_t breaks = counter.Count(bytes + i, Stretch);
-                if (breaks <= BreaksToPass()) {
-                    walker = counter;
-                    if (breaks > 0) {
-                        FLine += breaks;
-                        StartLine();
-                    }
-                    continue;
-                }
-                FText = FData.data() + i;
-                walker.Walk(bytes + i, Stretch, base + i, *this);
-            }
-        }
-        FText = FData.data() + i;
-        walker.Walk(bytes + i, whole - i, base + i, *this);
+        Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)));
     }
-    if (FNext < FRequests.size())
-        Fill(static_cast<std::size_t>(-1));
-    // A window cut inside a character sequence may decode to more characters than it held.
-    for (SourceLineRequest *r : FRequests) {
-        const std::size_t length = text::Utf8Length(r->text);
-        if (length > MaxSourceTextLength)
-            DropLeadingChars(r->text, length - MaxSourceTextLength, true, 1);
-    }
+    Finish();
     return true;
 }
 
@@ -341,4 +399,60 @@ bool FetchSourceLines(
         return true;
     SourceLinesPass pass(std::move(requests), layout, options);
     return pass.Run(fd, size, options.cancel);
+}
+
+// The layout read from the text's start, and the pass that walks the text with it.
+class SourceLineFeed::Pass
+{
+public:
+    explicit Pass(std::string_view head)
+        : layout(XmlTextLayout(head))
+        , pass({}, layout, {}, true)
+    {
+    }
+    const TextLayout layout;
+    SourceLinesPass pass;
+};
+
+SourceLineFeed::SourceLineFeed() = default;
+SourceLineFeed::~SourceLineFeed() = default;
+
+void SourceLineFeed::Add(SourceLineRequest &request)
+{
+    if (FPass)
+        FPass->pass.Add(&request);
+    else
+        FWaiting.push_back(&request);
+}
+
+void SourceLineFeed::Feed(std::string_view bytes)
+{
+    if (FPass) {
+        FPass->pass.Feed(bytes);
+        return;
+    }
+    // The layout is read from the first 4096 bytes, as the pass over a file reads it.
+    FHead.append(bytes);
+    if (FHead.size() >= 4096)
+        Start();
+}
+
+void SourceLineFeed::Finish()
+{
+    if (!FPass)
+        Start();
+    FPass->pass.Finish();
+}
+
+void SourceLineFeed::Start()
+{
+    FPass = std::make_unique<Pass>(std::string_view(FHead).substr(0, 4096));
+    std::stable_sort(FWaiting.begin(), FWaiting.end(), [](const auto *a, const auto *b) {
+        return a->line < b->line || (a->line == b->line && a->column < b->column);
+    });
+    for (SourceLineRequest *request : FWaiting)
+        FPass->pass.Add(request);
+    FWaiting.clear();
+    FPass->pass.Feed(FHead);
+    std::string().swap(FHead);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,3 +46,29 @@ bool FetchSourceLines(const std::string &path, std::vector<SourceLineRequest> &r
 // The same for the file open as fd, read at its offsets; it stays open.
 bool FetchSourceLines(
     int fd, std::vector<SourceLineRequest> &requests, const SourceLineOptions &options = {});
+
+// The same pass over a text given block by block from its start, which is read once (a document
+// that streams by): requests may be added as the text goes, each for a line not walked yet.
+class SourceLineFeed
+{
+public:
+    SourceLineFeed();
+    ~SourceLineFeed();
+    SourceLineFeed(const SourceLineFeed &) = delete;
+    SourceLineFeed &operator=(const SourceLineFeed &) = delete;
+
+    // A request for a line the blocks have not reached; one for a line begun or passed stays
+    // unfilled. It stays where it is until Finish.
+    void Add(SourceLineRequest &request);
+    // The next bytes of the text.
+    void Feed(std::string_view bytes);
+    // The text has ended: the requests' texts and offsets are filled in.
+    void Finish();
+
+private:
+    class Pass;
+    void Start(); // the layout is known: the pass begins
+    std::string FHead; // the text's start, until its layout is known
+    std::vector<SourceLineRequest *> FWaiting; // asked for before the layout was known
+    std::unique_ptr<Pass> FPass;
+};

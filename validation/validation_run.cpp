@@ -23,14 +23,22 @@ std::string SchemasPathFor(const std::string &commonDocumentsFolder)
     return commonDocumentsFolder + "/Fernhale/Brimwick/Schemas/";
 }
 
-ValidationTuning ValidationTuningFrom(const char *partBytes, const char *parserMemoryLimit)
+ValidationTuning ValidationTuningFrom(
+    const char *partBytes, const char *parserMemoryLimit, const char *heldBytes)
 {
     ValidationTuning tuning;
     if (partBytes)
         tuning.partBytes = ParseMemorySize(partBytes).value_or(0);
     if (parserMemoryLimit)
         tuning.parserMemoryLimit = ParseMemorySize(parserMemoryLimit).value_or(0);
+    if (heldBytes)
+        tuning.heldBytes = ParseMemorySize(heldBytes).value_or(0);
     return tuning;
+}
+
+std::uint64_t HeldBytesLimit(const ValidationTuning &tuning)
+{
+    return tuning.heldBytes ? tuning.heldBytes : HeldDocumentLimit();
 }
 
 std::string FindingFilePath(const std::string &systemId)
@@ -85,10 +93,16 @@ ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
 
 ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &member,
     const std::string &path, const std::string &schemasPath, const std::string &languageName,
-    const std::atomic<bool> *cancel)
+    const std::atomic<bool> *cancel, std::uint64_t heldBytes)
 {
-    return PlanHeldValidation(
-        reader.Hold(member, HeldDocumentLimit(), cancel), path, {}, schemasPath, languageName);
+    ValidationPlan plan = PlanHeldValidation(
+        reader.Hold(member, heldBytes ? heldBytes : HeldDocumentLimit(), cancel), path, {},
+        schemasPath, languageName);
+    // Of a member that streams, only the start is held: its progress runs to the size the
+    // archive states.
+    if (plan.held.rest)
+        plan.totalBytes = member.size;
+    return plan;
 }
 
 RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progress)
@@ -103,6 +117,7 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     options.allowNetwork = plan.allowNetwork;
     options.partBytes = plan.tuning.partBytes;
     options.parserMemoryLimit = plan.tuning.parserMemoryLimit;
+    options.documentRest = plan.held.rest.get();
     if (progress) {
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;
@@ -125,6 +140,13 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
         }
     } else {
         outcome.result = ValidateFile(held ? plan.held.ReadPath() : plan.path, options);
+        // The rest of a streamed document that could not be read leaves it not loaded, as a
+        // held one would be.
+        if (plan.held.rest && !plan.held.rest->Failure().empty()
+            && outcome.result.status == ValidationStatus::Completed) {
+            outcome.result = {};
+            outcome.result.status = ValidationStatus::FileNotLoaded;
+        }
     }
     outcome.finished = std::chrono::system_clock::now();
     if (progress && progress->cancel.load()) {

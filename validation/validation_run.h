@@ -24,11 +24,18 @@ struct ValidationTuning
     std::uint64_t partBytes = 0;
     // Bytes the parser may take for one validation (BRIMWICK_PARSER_MEMORY_LIMIT).
     std::size_t parserMemoryLimit = 0;
+    // Bytes of a member of an archive or of standard input held in memory; past them the
+    // document is validated as it streams by (BRIMWICK_HELD_BYTES; HeldDocumentLimit()).
+    std::uint64_t heldBytes = 0;
 };
 
 // The tuning given by the texts of the environment's variables, null where one is not set: each
 // a size in bytes or a number with K, M or G (powers of 1024). A text that is no size is ignored.
-ValidationTuning ValidationTuningFrom(const char *partBytes, const char *parserMemoryLimit);
+ValidationTuning ValidationTuningFrom(
+    const char *partBytes, const char *parserMemoryLimit, const char *heldBytes = nullptr);
+
+// The bytes of a document held in memory under the tuning.
+std::uint64_t HeldBytesLimit(const ValidationTuning &tuning);
 
 // Where and how one file is to be validated, decided before the validation starts.
 struct ValidationPlan
@@ -47,8 +54,9 @@ struct ValidationPlan
     // Fetch schemas that have no installed copy from the network.
     bool allowNetwork = true;
     // A document that is no file of its own (a member of an archive, standard input): its
-    // bytes held in memory, or why they could not be. Read in place of path, which then only
-    // names it; PlanHeldValidation fills it in.
+    // bytes held in memory (the first of them, and the rest streamed, past the bound), or why
+    // they could not be. Read in place of path, which then only names it; PlanHeldValidation
+    // fills it in.
     HeldDocument held;
     // Name under which the parser sees a held document that is not staged, so that relative
     // schema locations resolve from there; empty for path.
@@ -92,11 +100,11 @@ ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
     const std::string &systemId, const std::string &schemasPath, const std::string &languageName);
 
 // The first step for a member of an archive, named as path ("archive!/path/in/archive"): its
-// bytes expanded into memory through the archive's reader, up to HeldDocumentLimit; cancel
-// stops the expansion.
+// bytes expanded into memory through the archive's reader, up to heldBytes (0 for
+// HeldDocumentLimit), the rest of a longer one left to stream; cancel stops the expansion.
 ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &member,
     const std::string &path, const std::string &schemasPath, const std::string &languageName,
-    const std::atomic<bool> *cancel = nullptr);
+    const std::atomic<bool> *cancel = nullptr, std::uint64_t heldBytes = 0);
 
 // Second step, on any thread: validation, findings and the whole report. Counts the bytes read
 // into progress and stops when its cancel is set. Raises text::FormatError when the

@@ -1,6 +1,7 @@
 // What a validation is given and what it gives: its options, its findings and its result.
 #pragma once
 
+#include "document_rest.h"
 #include "one_piece_reason.h"
 
 #include <atomic>
@@ -101,6 +102,9 @@ struct ValidationOptions
     // Errors and warnings listed at most; past them the parser's findings are only counted (a
     // fatal error, which ends the reading, is still listed). 0 for MaxListedFindings.
     std::size_t findingLimit = 0;
+    // The document goes on past the end of its file with these bytes (one too large to be held
+    // in memory whole): it is then validated in one piece as they stream by, and read once.
+    DocumentRest *documentRest = nullptr;
     // Set by the validation itself for the parses of one document's parts: their findings
     // counted together, so that the parts stop once they pass the limit (the document is then
     // validated in one piece, which lists the first ones).

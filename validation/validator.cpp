@@ -14,6 +14,7 @@
 #include "schema_catalog.h"
 #include "schema_resolver.h"
 #include "source_lines.h"
+#include "streamed_lines.h"
 #include "text.h"
 #include "xerces_session.h"
 #include "xerces_text.h"
@@ -179,18 +180,27 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
             result.onePiece = onePiece;
             // Shared by the parses of this document, so that a remote schema is fetched once.
             SchemaResolver resolver(options, systemId, result.issues);
-            auto pool = CachedPoolFor(root, systemId, options);
+            // A document that streams by is parsed once: no cached grammars, which a schema it
+            // asks for below its root would have it parsed again without.
+            DocumentRest *rest = fd >= 0 ? options.documentRest : nullptr;
+            auto pool = rest ? nullptr : CachedPoolFor(root, systemId, options);
             bool always = root.NamesSchema();
             for (;;) {
                 SchemaLocationWatch watch;
                 EncodingGuard guard;
+                std::optional<StreamedSourceLines> lines;
+                if (rest)
+                    lines.emplace(result.issues, systemId);
                 std::unique_ptr<FileInputSource> source = fd >= 0
-                    ? std::make_unique<FileInputSource>(fd, systemId, &options, &watch, &guard)
+                    ? std::make_unique<FileInputSource>(
+                        fd, systemId, &options, &watch, &guard, rest, lines ? &*lines : nullptr)
                     : std::make_unique<FileInputSource>(
                         fileName, systemId, &options, false, &watch, &guard);
                 const ParseEnd end = Parse(*source, &watch, &guard, systemId, options, root, always,
                     pool, resolver, result);
                 if (end == ParseEnd::Done) {
+                    if (lines)
+                        lines->Fill(result.issues);
                     documentTypes = resolver.DocumentTypes();
                     break;
                 }

@@ -4,6 +4,7 @@
 #include "check_run.h"
 #include "check_targets.h"
 #include "held_document.h"
+#include "sample_collection.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -224,6 +226,35 @@ TEST(PackedInput, AnArchiveIsReadOnceForAllItsMembers)
     EXPECT_EQ(targets.front().reader->Opens(), 1u);
 }
 
+// A member asked for before the one ahead of it waits for its turn; a cancel ends the wait and
+// its turn, so that the members after it are not kept waiting for it.
+TEST(PackedInput, ACancelEndsTheWaitForAMembersTurn)
+{
+    TempDir dir;
+    std::vector<Member> members;
+    for (int i = 0; i < 3; ++i)
+        members.push_back({"m" + std::to_string(i) + ".xml", "<r>" + std::to_string(i) + "</r>"});
+    const std::string path = dir / "set.tar.gz";
+    WriteArchive(
+        path, members, archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
+    const ArchiveListing listing = ListArchive(path);
+    ASSERT_EQ(listing.members.size(), 3u);
+    ArchiveReader reader(path, listing.members);
+    std::atomic<bool> cancel {false};
+    auto waiting = std::async(
+        std::launch::async, [&] { return reader.Hold(listing.members[1], 1 << 20, &cancel); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    cancel = true;
+    const bool ended = waiting.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(ended);
+    if (!ended) // its turn, so that the test ends
+        reader.Hold(listing.members[0], 1 << 20);
+    EXPECT_FALSE(waiting.get().memory);
+    EXPECT_EQ(HeldBytes(reader.Hold(listing.members[0], 1 << 20)), "<r>0</r>");
+    EXPECT_EQ(HeldBytes(reader.Hold(listing.members[2], 1 << 20)), "<r>2</r>");
+    EXPECT_EQ(reader.Opens(), 1u);
+}
+
 // The shares of a sharded run split an archive's members among them; each share reads only
 // its own members and none waits for a member another share checks.
 TEST(PackedInput, SharesOfAnArchiveSplitItsMembers)
@@ -300,14 +331,38 @@ TEST(PackedInput, ArchiveBombIsAFindingNotAFullMemory)
     // The next member is still validated (no schema: the parser's own finding only).
     EXPECT_EQ(json["files"][1]["status"], "completed");
 
+    // With a bound below it, the member streams: the bomb still ends its findings, and the
+    // next member is still validated.
+    ValidationTuning tuning;
+    tuning.heldBytes = 1 << 20;
+    const CheckRun streamed = Check({"--format", "json", dir / "bomb.zip"}, {}, tuning);
+    EXPECT_EQ(streamed.status, 1) << streamed.err;
+    const nlohmann::json streamedJson = nlohmann::json::parse(streamed.out);
+    ASSERT_EQ(streamedJson["files"].size(), 2u);
+    EXPECT_EQ(streamedJson["files"][0]["valid"], false);
+    ASSERT_FALSE(streamedJson["files"][0]["findings"].empty());
+    EXPECT_NE(
+        streamedJson["files"][0]["findings"].back()["reason"].get<std::string>().find("bomba"),
+        std::string::npos);
+    EXPECT_EQ(streamedJson["files"][1]["status"], "completed");
+
+    // Held, a member stated to be past the bound keeps only its start in memory; the rest
+    // streams, and stops at the bomb. A member within the bound is held whole.
     const ArchiveListing listing = ListArchive(dir / "bomb.zip");
     ASSERT_EQ(listing.members.size(), 2u);
-    const HeldDocument small = HoldArchiveMember(dir / "bomb.zip", listing.members[1], 3);
-    EXPECT_TRUE(small.tooLarge);
-    EXPECT_FALSE(small.memory);
-    const HeldDocument fits = HoldArchiveMember(dir / "bomb.zip", listing.members[1], 4);
+    const HeldDocument held = HoldArchiveMember(dir / "bomb.zip", listing.members[0], 1 << 20);
+    ASSERT_TRUE(held.memory && held.rest) << held.failure;
+    EXPECT_FALSE(held.tooLarge);
+    EXPECT_LE(HeldBytes(held).size(), LeastHeldBytes);
+    std::vector<char> block(1 << 16);
+    while (held.rest->Read(block.data(), block.size()) > 0) { }
+    EXPECT_NE(held.rest->Stopped().find("bomba"), std::string::npos);
+    EXPECT_LT(held.rest->Given(), ExpansionCheckedFrom + (1 << 20));
+    const HeldDocument fits = HoldArchiveMember(dir / "bomb.zip", listing.members[1], 1 << 20);
     EXPECT_FALSE(fits.tooLarge) << fits.failure;
     EXPECT_TRUE(fits.memory);
+    EXPECT_FALSE(fits.rest);
+    EXPECT_EQ(HeldBytes(fits), "<a/>");
 }
 
 // A member whose name is not UTF-8 (an archive made on another system) is validated; its name
@@ -388,4 +443,72 @@ TEST(PackedInput, StandardInputThroughAPipe)
     EXPECT_EQ(json["files"][0]["findings"][0]["kind"], "XMLExcepts.VALUE_NotMatch_Pattern")
         << relative;
     EXPECT_EQ(json["files"][0]["findings"][0]["file"], "-");
+}
+
+// A member past the bound a document may take in memory, and standard input past it, are
+// validated as they stream by, never held whole: the reports are those of the same bytes in a
+// file (in parts, there), and the members after a streamed one are still read.
+TEST(PackedInput, DocumentsPastTheBoundAreValidatedAsTheyStream)
+{
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TempDir dir;
+    // About 12 MB, with faults all through it: past the stretch the source lines are walked
+    // behind the parser.
+    const std::string big = CollectionWithRandomFaults(Sample(), 5000, seed);
+    const std::string plainPath = dir.Write("plain/big.gml", big);
+    ValidationTuning tuning;
+    tuning.heldBytes = 1 << 20;
+    const CheckRun plainText = Check({"-j2", plainPath});
+    const CheckRun plainJson = Check({"-j2", "--format", "json", plainPath});
+    const nlohmann::json plain = nlohmann::json::parse(plainJson.out);
+    ASSERT_EQ(plainJson.status, 1) << plainJson.err;
+
+    // Alone in a zip: the text report is the file's, byte for byte.
+    WriteArchive(dir / "one.zip", {{"in/big.gml", big}}, archive_write_set_format_zip);
+    const CheckRun text = Check({"-j2", "--verbose", dir / "one.zip"}, {}, tuning);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out, plainText.out);
+    EXPECT_NE(
+        text.err.find("big.gml: validated in one piece: read as it streams by"), std::string::npos)
+        << text.err;
+
+    // In a compressed tar, which is read forward only, before another member.
+    const std::string small = ReadSample("egib-2021-valid.gml");
+    WriteArchive(dir / "two.tar.gz", {{"big.gml", big}, {"small.gml", small}},
+        archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
+    const CheckRun packed = Check({"-j2", "--format", "json", dir / "two.tar.gz"}, {}, tuning);
+    EXPECT_EQ(packed.status, 1) << packed.err;
+    const nlohmann::json run = nlohmann::json::parse(packed.out);
+    EXPECT_EQ(Paths(run),
+        (std::vector<std::string> {dir / "two.tar.gz!/big.gml", dir / "two.tar.gz!/small.gml"}));
+    const std::vector<std::string> verdicts = Verdicts(run);
+    ASSERT_EQ(verdicts.size(), 2u);
+    EXPECT_EQ(verdicts[0], Verdicts(plain)[0]);
+    EXPECT_EQ(verdicts[1], "completed valid");
+
+    // Standard input, through a pipe.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::jthread writer([&] {
+        for (std::size_t at = 0; at < big.size();) {
+            const ssize_t n = ::write(pipeEnds[1], big.data() + at, big.size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(pipeEnds[1]);
+    });
+    CheckSettings settings;
+    settings.tuning = tuning;
+    settings.schemasPath = BRIMWICK_TEST_SCHEMAS;
+    settings.languageName = "Polski";
+    settings.inputFd = pipeEnds[0];
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckFiles({"--format", "json", "-"}, settings, out, err), 1) << err.str();
+    writer.join();
+    ::close(pipeEnds[0]);
+    const nlohmann::json piped = nlohmann::json::parse(out.str());
+    EXPECT_EQ(Paths(piped), std::vector<std::string> {"-"});
+    EXPECT_EQ(Verdicts(piped), Verdicts(plain));
 }
