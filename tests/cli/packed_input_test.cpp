@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -455,7 +456,10 @@ TEST(PackedInput, DocumentsPastTheBoundAreValidatedAsTheyStream)
     TempDir dir;
     // About 12 MB, with faults all through it: past the stretch the source lines are walked
     // behind the parser.
-    const std::string big = CollectionWithRandomFaults(Sample(), 5000, seed);
+    std::string big = CollectionWithRandomFaults(Sample(), 5000, seed);
+    // A repeated attribute ends the reading; without it the whole document streams by.
+    for (std::size_t at; (at = big.find(" foo=\"1\" foo=\"1\"")) != std::string::npos;)
+        big.erase(at, 8);
     const std::string plainPath = dir.Write("plain/big.gml", big);
     ValidationTuning tuning;
     tuning.heldBytes = 1 << 20;
@@ -490,12 +494,17 @@ TEST(PackedInput, DocumentsPastTheBoundAreValidatedAsTheyStream)
     // Standard input, through a pipe.
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::size_t written = 0;
     std::jthread writer([&] {
-        for (std::size_t at = 0; at < big.size();) {
-            const ssize_t n = ::write(pipeEnds[1], big.data() + at, big.size() - at);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        while (written < big.size()) {
+            const ssize_t n = ::write(pipeEnds[1], big.data() + written, big.size() - written);
             if (n <= 0)
                 break;
-            at += static_cast<std::size_t>(n);
+            written += static_cast<std::size_t>(n);
         }
         ::close(pipeEnds[1]);
     });
@@ -506,8 +515,10 @@ TEST(PackedInput, DocumentsPastTheBoundAreValidatedAsTheyStream)
     settings.inputFd = pipeEnds[0];
     std::ostringstream out, err;
     EXPECT_EQ(CheckFiles({"--format", "json", "-"}, settings, out, err), 1) << err.str();
-    writer.join();
+    // Whatever the program left unread, the writer ends on the closed pipe.
     ::close(pipeEnds[0]);
+    writer.join();
+    EXPECT_EQ(written, big.size()); // the document was read to its end
     const nlohmann::json piped = nlohmann::json::parse(out.str());
     EXPECT_EQ(Paths(piped), std::vector<std::string> {"-"});
     EXPECT_EQ(Verdicts(piped), Verdicts(plain));
