@@ -111,6 +111,36 @@ TEST(FindingReasons, KindWithoutTextKeepsTheParsersText)
     }
 }
 
+// A value, date or number kind without a text of its own takes its family's text, in the
+// interface language.
+TEST(FindingReasons, FamilyTextReadsInTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char *kind;
+        std::string polish;
+        std::string english;
+    };
+    const Case cases[] = {
+        {"XMLExcepts.VALUE_Unheard", "Element t:z: wartość „x” jest niepoprawna.",
+            "Element t:z: the value 'x' is not valid."},
+        {"XMLExcepts.DateTime_Unheard", "Element t:z: „x” nie jest poprawną datą ani czasem.",
+            "Element t:z: 'x' is not a valid date or time."},
+        {"XMLExcepts.XMLNUM_Unheard", "Element t:z: wartość jest niepoprawna.",
+            "Element t:z: the value is not valid."},
+    };
+    ValidationIssue issue;
+    issue.reason = issue.parserReason = "the parser's own text";
+    issue.path = "t:r/t:z";
+    issue.parameters = {"x"};
+    for (const Case &c : cases) {
+        issue.kind = c.kind;
+        EXPECT_EQ(FindingReasons().Compose(issue), c.polish) << c.kind;
+        const EnglishScope english;
+        EXPECT_EQ(FindingReasons().Compose(issue), c.english) << c.kind;
+    }
+}
+
 // The same documents under the Polish and the English interface give the same findings (kind,
 // values, place, object), each reason in its own language and naming its element; documents
 // with faults put in at random.
