@@ -2,48 +2,23 @@
 // list on screen, a change of grouping, a filter and a sort, and the memory the findings and
 // the list add to the window's.
 #include "error_list.h"
-#include "background_run.h"
-#include "validation_run.h"
+#include "bench_measure.h"
+#include "window_validation.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QThread>
 #include <QTreeView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <malloc.h>
 #include <string>
 
+using namespace bench;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Resident memory of the process, in MB.
-double ResidentMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 // Bytes the allocator has handed out and not yet been given back, in MB, large blocks mapped
 // on their own included: what the structures hold, without the pages the allocator keeps.
@@ -51,14 +26,6 @@ double HeapMb()
 {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-// CPU time of the calling thread, in ms: on a shared machine, steadier than the time passed.
-double ThreadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Time until the list has handled every event the step gave it, painting included: "wall ms
@@ -81,20 +48,17 @@ std::string Timed(QTreeView *view, Step step)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: error-list FILE SCHEMAS_FOLDER\n");
-        return 2;
-    }
     XercesSession parser;
-    const ValidationPlan plan = PlanValidation(argv[1], argv[2], "");
-    ValidationProgress progress;
-    auto start = Clock::now();
-    TViewRun run = ValidateForView(plan, progress, QThread::currentThread());
+    const std::optional<ValidationPlan> plan = PlanFromArguments(argc, argv, "error-list");
+    if (!plan)
+        return 2;
+    const auto start = Clock::now();
+    TViewRun run = ValidateAsTheWindow(*plan);
     std::printf("validation and report layout: %.0f ms, %zu findings\n", MsSince(start),
         run.findings->Count());
     run.report.reset();
     malloc_trim(0);
-    const double beforeList = ResidentMb();
+    const double beforeList = StatusMb("VmRSS:");
 
     TErrorList list(nullptr);
     list.resize(1000, 400);
@@ -103,7 +67,7 @@ int main(int argc, char **argv)
     QTreeView *view = list.View();
     std::printf(
         "list on screen: %s\n", Timed(view, [&] { list.SetFindings(run.findings); }).c_str());
-    const double withList = ResidentMb();
+    const double withList = StatusMb("VmRSS:");
     for (const int grouping : {1, 2, 3, 0}) {
         const std::string ms = Timed(view,
             [&] { list.findChild<QComboBox *>("ErrorListGrouping")->setCurrentIndex(grouping); });
@@ -136,7 +100,7 @@ int main(int argc, char **argv)
     const std::size_t count = run.findings->Count();
     run.findings.reset();
     malloc_trim(0);
-    const double without = ResidentMb();
+    const double without = StatusMb("VmRSS:");
     std::printf("memory: %.0f MB with the findings and the list, %.0f MB before the list, "
                 "%.0f MB without both: the findings kept and the list add %.0f MB\n",
         withList, beforeList, without, withList - without);

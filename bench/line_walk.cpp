@@ -2,6 +2,7 @@
 // source window's line index and its walk around a line, and the scan for part boundaries;
 // CPU time of each, the median of a few runs, with the file in the page cache.
 #include "line_walk.h"
+#include "bench_measure.h"
 #include "document_split.h"
 #include "file_descriptor.h"
 #include "line_index.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -19,14 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+using bench::CpuSeconds;
 
-double CpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+namespace {
 
 // The median CPU time of runs of the pass; the pass gives a figure that must not change.
 double Median(int runs, const std::function<long long()> &pass, long long &figure)

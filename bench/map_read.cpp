@@ -1,78 +1,29 @@
 // Times the window's map on a large file: the file validated as the window does it, then its
 // objects read and drawn, with the CPU time and the peak memory of each step.
-#include "background_run.h"
+#include "bench_measure.h"
 #include "map_panel.h"
 #include "map_view.h"
-#include "validation_run.h"
+#include "window_validation.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTextDocument>
-#include <QThread>
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <malloc.h>
-#include <string>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// CPU time of the process (user and system, all threads), in seconds.
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// A field of /proc/self/status in MB: "VmRSS:" now, "VmHWM:" at its peak.
-double StatusMb(const std::string &field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-// Starts the peak of the resident set afresh from where it stands.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-} // namespace
+using namespace bench;
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: map-read FILE SCHEMAS_FOLDER\n");
-        return 2;
-    }
     XercesSession parser;
-    const ValidationPlan plan = PlanValidation(argv[1], argv[2], "");
-    ValidationProgress progress;
+    const std::optional<ValidationPlan> plan = PlanFromArguments(argc, argv, "map-read");
+    if (!plan)
+        return 2;
     auto start = Clock::now();
     double cpu = CpuSeconds();
-    TViewRun run = ValidateForView(plan, progress, QThread::currentThread());
+    TViewRun run = ValidateAsTheWindow(*plan);
     const double validation = SecondsSince(start), validationCpu = CpuSeconds() - cpu;
     std::printf("validation (as the window does it): %.2f s, CPU %.2f s, peak %.0f MB, "
                 "%zu findings\n",

@@ -1,6 +1,7 @@
 // Times how long the source window's reader takes to show a line of a large file, going
 // straight to where the validation found the line or waiting for the line index, and the
 // memory it holds meanwhile.
+#include "bench_measure.h"
 #include "source_file.h"
 #include "source_lines.h"
 
@@ -11,14 +12,10 @@
 #include <sys/resource.h>
 #include <thread>
 
+using bench::Clock;
+using bench::SecondsSince;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The offset of a line as the validation's source-line pass finds it.
 int PrintOffset(const std::string &path, std::int64_t line)

@@ -111,6 +111,12 @@ long PeakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+unsigned FromEnvironment(const char *name, unsigned otherwise)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
+
 std::string Utf16(const std::u16string &text, bool bigEndian)
 {
     std::string out;

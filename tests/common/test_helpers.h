@@ -87,5 +87,7 @@ std::string Utf16(const std::u16string &text, bool bigEndian);
 std::string Utf16(std::string_view utf8, bool bigEndian);
 // Peak resident memory of this process so far, in kilobytes.
 long PeakResidentKilobytes();
+// The number an environment variable holds, or otherwise when it is unset or empty.
+unsigned FromEnvironment(const char *name, unsigned otherwise);
 
 } // namespace testing_helpers

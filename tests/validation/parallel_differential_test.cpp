@@ -6,18 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+using testing_helpers::FromEnvironment;
 using testing_helpers::TempDir;
 
 namespace {
-
-unsigned FromEnvironment(const char *name, unsigned otherwise)
-{
-    const char *value = std::getenv(name);
-    return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : otherwise;
-}
 
 // BRIMWICK_DIFFERENTIAL_CASES sets how many documents (a few hundred by default, for CI's time),
 // BRIMWICK_DIFFERENTIAL_SEED where the series starts; a failure names the seed and the changes.

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 
+using testing_helpers::FromEnvironment;
 using testing_helpers::TempDir;
 
 namespace {
@@ -45,12 +45,6 @@ ValidationOptions Options()
     options.schemasPath = BRIMWICK_TEST_SCHEMAS;
     options.documentSystemId = std::string(BRIMWICK_TEST_SCHEMAS) + "MapaZas2021/doc.gml";
     return options;
-}
-
-unsigned FromEnvironment(const char *name, unsigned otherwise)
-{
-    const char *value = std::getenv(name);
-    return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : otherwise;
 }
 
 // Random collections (values and elements wrong, bytes not in the encoding, line ends of every
