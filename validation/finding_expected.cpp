@@ -53,11 +53,19 @@ ValidationIssue::Expected Describe(const xc::DatatypeValidator *type)
                     expected.enumeration.push_back(U8(values->elementAt(i)));
             }
         }
-        // The built-in types' own facets (an integer's pattern, say) are the type's name.
+        // The built-in types' own facets (an integer's pattern, say) are the type's name; the
+        // most basic one's pattern tells a value that is not of that type at all.
         const bool builtIn
             = xc::XMLString::equals(t->getTypeUri(), xc::SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
-        xc::RefHashTableOf<xc::KVStringPair> *facets = builtIn ? nullptr : t->getFacets();
-        if (facets) {
+        xc::RefHashTableOf<xc::KVStringPair> *facets = t->getFacets();
+        if (builtIn) {
+            const xc::KVStringPair *pattern
+                = facets ? facets->get(xc::SchemaSymbols::fgELT_PATTERN) : nullptr;
+            if (pattern && t->getTypeLocalName()) {
+                expected.builtInType = U8(t->getTypeLocalName());
+                expected.builtInPattern = U8(pattern->getValue());
+            }
+        } else if (facets) {
             xc::RefHashTableOfEnumerator<xc::KVStringPair> each(facets);
             while (each.hasMoreElements()) {
                 const xc::KVStringPair &facet = each.nextElement();
@@ -146,15 +154,17 @@ ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl 
     if (!model || !resolver)
         return std::make_shared<const ValidationIssue::Expected>(std::move(expected));
     // The elements the model names, as the document writes them.
+    const auto nameOf = [&prefixOf](const xc::QName &name) {
+        const std::optional<std::string> known = prefixOf(name.getURI());
+        const std::string prefix = known ? *known : U8(name.getPrefix());
+        return (prefix.empty() ? std::string() : prefix + ":") + U8(name.getLocalPart());
+    };
     std::vector<const xc::QName *> leaves;
     CollectLeaves(complex->getContentSpec(), leaves);
     std::vector<std::pair<const xc::QName *, std::string>> named;
     std::set<std::string> seen;
     for (const xc::QName *leaf : leaves) {
-        const std::optional<std::string> known = prefixOf(leaf->getURI());
-        const std::string prefix = known ? *known : U8(leaf->getPrefix());
-        std::string name
-            = (prefix.empty() ? std::string() : prefix + ":") + U8(leaf->getLocalPart());
+        std::string name = nameOf(*leaf);
         if (seen.insert(name).second)
             named.emplace_back(leaf, std::move(name));
     }
@@ -182,6 +192,8 @@ ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl 
     if (model->validateContentSpecial(trial.data(), trial.size(), empty, resolver,
             resolver->getStringPool(), &failing, scanner.getMemoryManager()))
         failing = childCount;
+    if (failing < childCount)
+        expected.refusedElement = nameOf(*children[failing]);
     trial.resize(std::min<std::size_t>(failing, childCount));
     for (const auto &[leaf, name] : named) {
         trial.push_back(const_cast<xc::QName *>(leaf));

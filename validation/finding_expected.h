@@ -27,8 +27,8 @@ public:
     // name, enumeration, pattern and limits. Null when the grammar gives no type there.
     Description ForValue(
         const XERCES_CPP_NAMESPACE::XMLElementDecl *decl, const std::string &attribute);
-    // The type of the element's content, and the elements its content model allows after
-    // the children that it accepts (children as the scanner keeps them).
+    // The type of the element's content, the elements its content model allows after the
+    // children that it accepts, and the child it refuses (children as the scanner keeps them).
     Description ForContent(const XERCES_CPP_NAMESPACE::XMLElementDecl *decl,
         XERCES_CPP_NAMESPACE::QName *const *children, std::size_t childCount,
         XERCES_CPP_NAMESPACE::XMLScanner &scanner, const PrefixOf &prefixOf);

@@ -32,7 +32,7 @@ const std::vector<FindingKind> Kinds = {
     {V(RootElemNotLikeDocType)},
     {V(RequiredAttrNotProvided), "Element {element}: brak wymaganego atrybutu {0}.", 0},
     {V(ElementNotValidForContent),
-        "Element {element}: element {0} nie jest dozwolony w tym miejscu; dozwolone są tu: "
+        "Element {element}: element {refused} nie jest dozwolony w tym miejscu; dozwolone są tu: "
         "{elements}."},
     {V(BadIDAttrDefType)},
     {V(InvalidEmptyAttValue)},
@@ -489,10 +489,11 @@ const std::vector<FindingKind> Kinds = {
     {E(VALUE_no_match_memberType),
         "{subject}: wartość „{0}” nie pasuje do żadnego z typów składowych{oftype}."},
     {E(VALUE_URI_Malformed), "{subject}: „{0}” nie jest poprawnym adresem URI."},
-    {E(XMLNUM_emptyString)},
+    {E(XMLNUM_emptyString), "{subject}: wartość jest pusta, a oczekiwano liczby{oftype}."},
     {E(XMLNUM_WSString)},
-    {E(XMLNUM_2ManyDecPoint)},
-    {E(XMLNUM_Inv_chars)},
+    {E(XMLNUM_2ManyDecPoint),
+        "{subject}: wartość ma więcej niż jeden przecinek dziesiętny{oftype}."},
+    {E(XMLNUM_Inv_chars), "{subject}: wartość nie jest poprawną liczbą{oftype}."},
     {E(XMLNUM_null_ptr)},
     {E(XMLNUM_URI_Component_Empty)},
     {E(XMLNUM_URI_Component_for_GenURI_Only)},

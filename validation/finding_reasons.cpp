@@ -33,6 +33,21 @@ const Family Families[] = {
         }},
 };
 
+// The texts of a value that misses the pattern of a built-in type, and so is not of that type
+// at all, rather than the built-in pattern, which means little to a reader.
+struct BuiltIn
+{
+    const char *type;
+    const char *key;
+    const char *polish;
+};
+const BuiltIn BuiltIns[] = {
+    {"integer", "msgReason_NotAnInteger",
+        "{subject}: wartość „{0}” nie jest liczbą całkowitą (typ {type})."},
+    {"language", "msgReason_NotALanguage",
+        "{subject}: wartość „{0}” nie jest poprawnym kodem języka (typ {type})."},
+};
+
 // What stands for a value left out.
 constexpr std::string_view Elided = "…";
 
@@ -108,6 +123,8 @@ std::vector<std::string> FindingReasonKeys()
     }
     for (const Family &family : Families)
         keys.push_back(family.key);
+    for (const BuiltIn &builtIn : BuiltIns)
+        keys.push_back(builtIn.key);
     return keys;
 }
 
@@ -117,19 +134,34 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
         return issue.reason;
     std::string kindName = issue.kind;
     const std::string element = LastStep(issue.path);
-    // An empty element checked for its content is named as the element refused in it.
-    if (kindName == "XMLValid.ElementNotValidForContent" && !issue.parameters.empty()
-        && (issue.parameters.front() == element || issue.parameters.front() == LocalPart(element)))
-        kindName = "XMLValid.NotEnoughElemsForCM";
+    const ValidationIssue::Expected &expected = issue.Allowed();
+    // The parser names the refused child by its local name only; an empty element checked
+    // for its content is named as the element refused in it.
+    std::string refused = issue.parameters.empty() ? std::string() : issue.parameters.front();
+    if (kindName == "XMLValid.ElementNotValidForContent") {
+        if (!expected.refusedElement.empty())
+            refused = expected.refusedElement;
+        else if (refused == element || refused == LocalPart(element))
+            kindName = "XMLValid.NotEnoughElemsForCM";
+    }
     const FindingKind *kind = FindFindingKind(kindName);
     const std::string *found = nullptr;
-    if (kind && kind->polish) {
+    // A value that misses the pattern of its built-in type is not of that type at all.
+    if (kindName == "XMLExcepts.VALUE_NotMatch_Pattern" && issue.parameters.size() > 1
+        && !expected.builtInPattern.empty() && issue.parameters[1] == expected.builtInPattern) {
+        for (const BuiltIn &builtIn : BuiltIns) {
+            if (expected.builtInType == builtIn.type)
+                found = &Text(builtIn.key, builtIn.polish);
+        }
+    }
+    if (!found && kind && kind->polish) {
         auto known = FKindTexts.find(kind);
         if (known == FKindTexts.end())
             known
                 = FKindTexts.emplace(kind, &Text(FindingReasonKey(kind->name), kind->polish)).first;
         found = known->second;
-    } else {
+    }
+    if (!found) {
         for (const Family &family : Families) {
             if (kindName.starts_with(family.prefix)) {
                 auto known = FTexts.find(family.key);
@@ -143,7 +175,6 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
         return issue.parserReason.empty() ? issue.reason : issue.parserReason;
     LoadCommonTexts();
 
-    const ValidationIssue::Expected &expected = issue.Allowed();
     std::string subject = issue.attribute.empty()
         ? text::Format(FSubjectElement, {element})
         : text::Format(FSubjectAttribute, {issue.attribute, element});
@@ -179,12 +210,16 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
                 out += issue.parameters[index];
         } else if (name == "element") {
             out += element;
+        } else if (name == "refused") {
+            out += refused;
         } else if (name == "attribute") {
             out += issue.attribute;
         } else if (name == "subject") {
             out += subject;
         } else if (name == "oftype") {
             out += ofType;
+        } else if (name == "type") {
+            out += expected.typeName;
         } else if (name == "values") {
             out += values;
         } else if (name == "elements") {

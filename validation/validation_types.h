@@ -58,6 +58,13 @@ struct ValidationIssue
         std::string pattern;
         std::string limits; // length or range limits, as "minInclusive=0; maxLength=10"
         std::vector<std::string> allowedElements; // for a content-model error
+        // The child the content model refused, as the file writes it; empty when the content
+        // ended too soon.
+        std::string refusedElement;
+        // The most basic built-in type the type derives from that has a pattern of its own
+        // ("integer"), and that pattern: a value that misses it is not of that type at all.
+        std::string builtInType;
+        std::string builtInPattern;
         bool operator==(const Expected &) const = default;
     };
     // One description, read once, is shared by the findings it stands for (those of one type in

@@ -73,6 +73,7 @@ TEST(FindingPlaces, FindingsSayWhatWasExpected)
     std::vector<std::string> twenty;
     for (int i = 0; i < 20; ++i)
         twenty.push_back("v" + std::to_string(i));
+    const std::string integerPattern = "[+\\-]?[0-9]+";
     struct Case
     {
         const char *name;
@@ -80,14 +81,16 @@ TEST(FindingPlaces, FindingsSayWhatWasExpected)
         ValidationIssue::Expected expected;
     };
     const std::vector<Case> cases = {
-        {"enumeration", "<t:e>9</t:e>", {"KindType", {"1", "2"}, 2, "", "", {}}},
-        {"long enumeration", "<t:m>x</t:m>", {"ManyType", twenty, 25, "", "", {}}},
+        {"enumeration", "<t:e>9</t:e>", {"KindType", {"1", "2"}, 2, "", "", {}, "", "", ""}},
+        {"long enumeration", "<t:m>x</t:m>", {"ManyType", twenty, 25, "", "", {}, "", "", ""}},
         {"pattern and length", "<t:k>abc</t:k>",
-            {"CodeType", {}, 0, "[A-Z]{2}", "maxLength=2", {}}},
+            {"CodeType", {}, 0, "[A-Z]{2}", "maxLength=2", {}, "", "", ""}},
         {"range of an attribute", "<t:z a=\"11\"/>",
-            {"SmallType", {}, 0, "", "minInclusive=0; maxInclusive=10", {}}},
-        {"content model", "<t:z/><t:e>1</t:e>", {"", {}, 0, "", "", {"t:z"}}},
-        {"content of an empty element", "<t:z><t:w/></t:z>", {"", {}, 0, "", "", {"t:c"}}},
+            {"SmallType", {}, 0, "", "minInclusive=0; maxInclusive=10", {}, "", "integer",
+                integerPattern}},
+        {"content model", "<t:z/><t:e>1</t:e>", {"", {}, 0, "", "", {"t:z"}, "t:e", "", ""}},
+        {"content of an empty element", "<t:z><t:w/></t:z>",
+            {"", {}, 0, "", "", {"t:c"}, "", "", ""}},
     };
     TempDir dir;
     for (const Case &c : cases) {
