@@ -29,6 +29,8 @@ inline const std::string Schema
       " <xs:simpleType name=\"SmallType\"><xs:restriction base=\"xs:int\">\n"
       "  <xs:minInclusive value=\"0\"/><xs:maxInclusive "
       "value=\"10\"/></xs:restriction></xs:simpleType>\n"
+      " <xs:simpleType name=\"PinType\"><xs:restriction base=\"xs:integer\">\n"
+      "  <xs:pattern value=\"[0-9]{3}\"/></xs:restriction></xs:simpleType>\n"
       " <xs:simpleType name=\"ManyType\"><xs:restriction base=\"xs:string\">\n"
     + ManyValues()
     + " </xs:restriction></xs:simpleType>\n"
@@ -44,6 +46,7 @@ inline const std::string Schema
       "   <xs:sequence><xs:element name=\"w\" minOccurs=\"0\"><xs:complexType><xs:sequence>\n"
       "    <xs:element name=\"c\" "
       "type=\"t:SmallType\"/></xs:sequence></xs:complexType></xs:element>\n"
+      "    <xs:element name=\"p\" type=\"t:PinType\" minOccurs=\"0\"/>\n"
       "    <xs:element name=\"n\" type=\"xs:decimal\" minOccurs=\"0\"/>\n"
       "    <xs:element name=\"y\" type=\"xs:boolean\" minOccurs=\"0\"/>\n"
       "    <xs:element name=\"t\" type=\"xs:date\" minOccurs=\"0\"/>\n"

@@ -72,6 +72,13 @@ TEST(FindingReasons, EachKindReadsInTheInterfaceLanguage)
         {"<t:z a=\"1.5\"/>", "XMLExcepts.VALUE_NotMatch_Pattern", {"1.5", "[+\\-]?[0-9]+"},
             "Atrybut a elementu t:z: wartość „1.5” nie jest liczbą całkowitą (typ SmallType).",
             "Attribute a of element t:z: the value '1.5' is not an integer (type SmallType)."},
+        {"<t:z><t:p>abc</t:p></t:z>", "XMLExcepts.VALUE_NotMatch_Pattern", {"abc", "[+\\-]?[0-9]+"},
+            "Element t:p: wartość „abc” nie jest liczbą całkowitą (typ PinType).",
+            "Element t:p: the value 'abc' is not an integer (type PinType)."},
+        // A pattern of the schema's own on an integer is named as it is.
+        {"<t:z><t:p>12</t:p></t:z>", "XMLExcepts.VALUE_NotMatch_Pattern", {"12", "[0-9]{3}"},
+            "Element t:p: wartość „12” nie pasuje do wzorca [0-9]{3} typu PinType.",
+            "Element t:p: the value '12' does not match the pattern [0-9]{3} of type PinType."},
         {"<t:z><t:l>pl_PL</t:l></t:z>", "XMLExcepts.VALUE_NotMatch_Pattern",
             {"pl_PL", "([a-zA-Z]{1,8})(-[a-zA-Z0-9]{1,8})*"},
             "Element t:l: wartość „pl_PL” nie jest poprawnym kodem języka (typ language).",
