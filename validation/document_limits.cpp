@@ -7,9 +7,11 @@
 
 namespace xc = XERCES_CPP_NAMESPACE;
 
-DocumentLimits::DocumentLimits(xc::SAX2XMLReaderImpl &reader, const IssueCollector &place)
+DocumentLimits::DocumentLimits(
+    xc::SAX2XMLReaderImpl &reader, const IssueCollector &place, FindingPlaces *places)
     : FReader(reader)
     , FPlace(place)
+    , FPlaces(places)
 {
     FReader.installAdvDocHandler(this);
 }
@@ -19,9 +21,9 @@ DocumentLimits::~DocumentLimits()
     FReader.removeAdvDocHandler(this);
 }
 
-void DocumentLimits::startElement(const xc::XMLElementDecl &, const unsigned int,
-    const XMLCh *const, const xc::RefVectorOf<xc::XMLAttr> &, const XMLSize_t, const bool isEmpty,
-    const bool)
+void DocumentLimits::startElement(const xc::XMLElementDecl &elemDecl, const unsigned int uriId,
+    const XMLCh *const, const xc::RefVectorOf<xc::XMLAttr> &attributes,
+    const XMLSize_t attributeCount, const bool, const bool)
 {
     if (FDepth + 1 > MaxElementDepth) {
         ElementDepthPassed passed;
@@ -29,8 +31,9 @@ void DocumentLimits::startElement(const xc::XMLElementDecl &, const unsigned int
         FPlace.PlaceAtParser(passed.at);
         throw passed;
     }
-    if (!isEmpty)
-        ++FDepth;
+    ++FDepth;
+    if (FPlaces)
+        FPlaces->Started(elemDecl, uriId, attributes, attributeCount);
 }
 
 void DocumentLimits::endElement(
@@ -38,6 +41,14 @@ void DocumentLimits::endElement(
 {
     if (FDepth > 0)
         --FDepth;
+    if (FPlaces)
+        FPlaces->Ended();
+}
+
+void DocumentLimits::docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool)
+{
+    if (FPlaces)
+        FPlaces->Characters(chars, length);
 }
 
 void DocumentLimits::startEntityReference(const xc::XMLEntityDecl &entity)

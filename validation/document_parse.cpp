@@ -53,10 +53,10 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     reader->setContentHandler(&collector);
     reader->setXMLEntityResolver(&resolver);
     reader->setDeclarationHandler(&resolver);
-    const DocumentLimits limits(*reader, collector);
-    // Installed before the handoff, which leaves the reader's handlers as the root starts.
     FindingPlaces places(*reader, result.issues);
     collector.SetPlaces(&places);
+    // Installed before the handoff, which leaves the reader's handlers as the root starts.
+    const DocumentLimits limits(*reader, collector, &places);
     const RootHandoff handoff(*reader);
     if (always)
         collector.StopIfRootSchemasFail();

@@ -28,6 +28,16 @@ std::size_t EncodingGuard::FirstInvalid(const unsigned char *bytes, std::size_t 
     while (i < size) {
         if (FNeeded == 0) {
 #ifdef __SSE2__
+            // Runs of ASCII are passed over 64 bytes, then 16, at a time.
+            while (i + 64 <= size) {
+                const auto *at = reinterpret_cast<const __m128i *>(bytes + i);
+                const __m128i any
+                    = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                        _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+                if (_mm_movemask_epi8(any) != 0)
+                    break;
+                i += 64;
+            }
             while (i + 16 <= size
                 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)))
                     == 0)

@@ -26,14 +26,36 @@ std::string U8(std::u16string_view text)
     return text::Utf16ToUtf8(text);
 }
 
-// The qualified name of an element as the file writes it.
-void AppendName(std::u16string &to, const std::u16string &prefix, const XMLCh *local)
+// Whether a name is the given one, without measuring it first.
+bool Named(const XMLCh *name, std::u16string_view wanted)
 {
-    if (!prefix.empty()) {
-        to += prefix;
-        to += u':';
+    if (!name)
+        return false;
+    for (const char16_t c : wanted) {
+        if (*name != c)
+            return false;
+        ++name;
     }
-    to += View(local);
+    return *name == 0;
+}
+
+// The qualified name, as the file writes it, of the element an entry of the scanner's stack
+// holds: the scanner keeps it there for a document with schemas, and under a DTD the
+// declaration's own name is it.
+std::u16string_view LevelName(const xc::ElemStack::StackElem *level)
+{
+    if (!level)
+        return {};
+    if (level->fSchemaElemName && *level->fSchemaElemName)
+        return View(level->fSchemaElemName);
+    return level->fThisElement ? View(level->fThisElement->getFullName()) : std::u16string_view();
+}
+
+std::u16string_view LevelPrefix(const xc::ElemStack::StackElem *level)
+{
+    const std::u16string_view name = LevelName(level);
+    const std::size_t colon = name.find(u':');
+    return colon == std::u16string_view::npos ? std::u16string_view() : name.substr(0, colon);
 }
 
 } // namespace
@@ -42,12 +64,6 @@ FindingPlaces::FindingPlaces(xc::SAX2XMLReaderImpl &reader, std::vector<Validati
     : FReader(reader)
     , FIssues(issues)
 {
-    FReader.installAdvDocHandler(this);
-}
-
-FindingPlaces::~FindingPlaces()
-{
-    FReader.removeAdvDocHandler(this);
 }
 
 const xc::ElemStack *FindingPlaces::Stack()
@@ -69,27 +85,13 @@ bool FindingPlaces::IsGml(unsigned int uriId)
     return FLastUriGml;
 }
 
-const std::u16string *FindingPlaces::Intern(const XMLCh *prefix)
+std::string FindingPlaces::PathText(std::size_t depth) const
 {
-    const std::u16string_view text = View(prefix);
-    for (const std::u16string *recent : FRecentPrefixes) {
-        if (recent && *recent == text)
-            return recent;
-    }
-    const std::u16string *interned = &*FPrefixes.emplace(text).first;
-    FRecentPrefixes[FNextRecent] = interned;
-    FNextRecent = (FNextRecent + 1) % FRecentPrefixes.size();
-    return interned;
-}
-
-std::string FindingPlaces::PathText() const
-{
-    // The path starts below the root, unless the root is all there is.
     std::u16string path;
-    for (std::size_t i = FOpen.size() <= 1 ? 0 : 1; i < FOpen.size(); ++i) {
+    for (std::size_t i = depth <= 1 ? 0 : 1; i < depth; ++i) {
         if (!path.empty())
             path += u'/';
-        AppendName(path, *FOpen[i].prefix, FOpen[i].decl->getBaseName());
+        path += LevelName(FLevels[i]);
     }
     return U8(path);
 }
@@ -97,27 +99,26 @@ std::string FindingPlaces::PathText() const
 void FindingPlaces::Place(std::size_t index)
 {
     ValidationIssue &issue = FIssues[index];
-    issue.path = PathText();
+    issue.path = PathText(FDepth);
     // Where the scanner has opened an element the events have not shown yet, the finding is
     // of that element's start tag. An element whose level the scanner has already closed again
-    // is an empty one, being checked for its content.
+    // is being checked for its content.
     const xc::ElemStack *stack = Stack();
     if (!stack || stack->isEmpty())
         return;
-    const xc::ElemStack::StackElem *top = stack->topElement();
-    const bool current = !FOpen.empty()
-        && (FOpen.back().level == top
-            || (FOpen.size() >= 2 && FOpen[FOpen.size() - 2].level == top));
+    const Level *top = stack->topElement();
+    const bool current = FDepth >= 1
+        && (FLevels[FDepth - 1] == top || (FDepth >= 2 && FLevels[FDepth - 2] == top));
     if (!current) {
         FPending.push_back(index);
         if (!issue.kind.starts_with("XMLExcepts."))
             Expect(issue, top);
         return;
     }
-    Expect(issue, FOpen.back().level);
+    Expect(issue, FLevels[FDepth - 1]);
 }
 
-void FindingPlaces::Expect(ValidationIssue &issue, const xc::ElemStack::StackElem *level)
+void FindingPlaces::Expect(ValidationIssue &issue, const Level *level)
 {
     if (!level || !level->fThisElement)
         return;
@@ -132,9 +133,10 @@ void FindingPlaces::Expect(ValidationIssue &issue, const xc::ElemStack::StackEle
             return;
         issue.expected = FExpected.ForContent(level->fThisElement, level->fChildren,
             level->fChildCount, *scanner, [this](unsigned int uri) -> std::optional<std::string> {
-                for (auto open = FOpen.rbegin(); open != FOpen.rend(); ++open) {
-                    if (open->uri == uri)
-                        return U8(*open->prefix);
+                for (std::size_t i = FDepth; i-- > 0;) {
+                    const Level *open = FLevels[i];
+                    if (open && open->fThisElement && open->fThisElement->getURI() == uri)
+                        return U8(LevelPrefix(open));
                 }
                 return std::nullopt;
             });
@@ -148,8 +150,10 @@ void FindingPlaces::StartMember(std::size_t depth)
     FFeatureDepth = FInContainer ? depth : 0;
     FIdentifierDepth = 0;
     FCapture = nullptr;
+    FWatching = true;
+    FFeatureSeen = false;
     FFeatureId.clear();
-    FFeature = {};
+    FFeatureName.clear();
     FNamespaceName.clear();
     FLocalId.clear();
     FVersionId.clear();
@@ -159,10 +163,7 @@ void FindingPlaces::FillMember()
 {
     if (FMemberFirstIssue < FIssues.size()) {
         const std::string feature = U8(FFeatureId);
-        std::u16string name;
-        if (FFeature.decl)
-            AppendName(name, *FFeature.prefix, FFeature.decl->getBaseName());
-        const std::string featureType = U8(name);
+        const std::string featureType = U8(FFeatureName);
         const ValidationIssue::ObjectId objectId {U8(FNamespaceName), U8(FLocalId), U8(FVersionId)};
         for (std::size_t i = FMemberFirstIssue; i < FIssues.size(); ++i) {
             ValidationIssue &issue = FIssues[i];
@@ -175,6 +176,7 @@ void FindingPlaces::FillMember()
     FFeatureDepth = 0;
     FIdentifierDepth = 0;
     FCapture = nullptr;
+    FWatching = false;
 }
 
 void FindingPlaces::Finish()
@@ -183,70 +185,90 @@ void FindingPlaces::Finish()
         FillMember();
 }
 
-void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsigned int uriId,
-    const XMLCh *const prefix, const xc::RefVectorOf<xc::XMLAttr> &attributes,
-    const XMLSize_t attributeCount, const bool, const bool)
+void FindingPlaces::NewLevel(std::size_t depth)
 {
+    // The scanner keeps its entry of a depth for the whole parse: it is looked up once.
     const xc::ElemStack *stack = Stack();
-    FOpen.push_back({&elemDecl, Intern(prefix), uriId,
-        stack && !stack->isEmpty() ? stack->topElement() : nullptr});
-    const std::size_t depth = FOpen.size();
-    // The local name is looked at only where a member, its feature or its identifier may start.
-    std::u16string_view local;
-    if (depth == 2 || FIdentifierDepth > 0 || (FFeatureDepth > 0 && depth == FFeatureDepth + 1))
-        local = View(elemDecl.getBaseName());
+    const Level *top = stack && !stack->isEmpty() ? stack->topElement() : nullptr;
+    if (depth > FLevels.size()) {
+        FLevels.push_back(top);
+    } else {
+        FLevels[depth - 1] = top;
+    }
+}
 
+void FindingPlaces::Look(const xc::XMLElementDecl &elemDecl, unsigned int uriId,
+    const xc::RefVectorOf<xc::XMLAttr> &attributes, XMLSize_t attributeCount)
+{
+    const std::size_t depth = FDepth;
+    // The local name is looked at only where a member, its feature or its identifier may start.
     if (depth == 2 && IsGml(uriId)) {
-        if (local == u"featureMember" || local == u"member")
+        const XMLCh *local = elemDecl.getBaseName();
+        if (Named(local, u"featureMember") || Named(local, u"member"))
             StartMember(depth);
-        else if (local == u"featureMembers")
+        else if (Named(local, u"featureMembers"))
             FInContainer = true;
     } else if (depth == 3 && FInContainer) {
         StartMember(depth);
     }
-    if (!FPending.empty()) {
-        const std::string path = PathText();
-        for (const std::size_t index : FPending) {
-            ValidationIssue &issue = FIssues[index];
-            issue.path = path;
-            // A value of a start tag that the parser does not name is the attribute's value.
-            if (issue.attribute.empty() && issue.kind.starts_with("XMLExcepts.")
-                && !issue.parameters.empty()) {
-                for (XMLSize_t a = 0; a < attributeCount; ++a) {
-                    const xc::XMLAttr &attribute = *attributes.elementAt(a);
-                    if (::U8(attribute.getValue()) == issue.parameters.front()) {
-                        issue.attribute = ::U8(attribute.getQName());
-                        break;
-                    }
+    if (!FPending.empty())
+        PlacePending(attributes, attributeCount);
+    if (FWatching)
+        StartedInMember(elemDecl, attributes, attributeCount);
+}
+
+void FindingPlaces::PlacePending(
+    const xc::RefVectorOf<xc::XMLAttr> &attributes, XMLSize_t attributeCount)
+{
+    const std::string path = PathText(FDepth);
+    for (const std::size_t index : FPending) {
+        ValidationIssue &issue = FIssues[index];
+        issue.path = path;
+        // A value of a start tag that the parser does not name is the attribute's value.
+        if (issue.attribute.empty() && issue.kind.starts_with("XMLExcepts.")
+            && !issue.parameters.empty()) {
+            for (XMLSize_t a = 0; a < attributeCount; ++a) {
+                const xc::XMLAttr &attribute = *attributes.elementAt(a);
+                if (::U8(attribute.getValue()) == issue.parameters.front()) {
+                    issue.attribute = ::U8(attribute.getQName());
+                    break;
                 }
-                if (!issue.attribute.empty())
-                    Expect(issue, FOpen.back().level);
             }
+            if (!issue.attribute.empty())
+                Expect(issue, FLevels[FDepth - 1]);
         }
-        FPending.clear();
     }
-    if (FMemberDepth == 0)
-        return;
+    FPending.clear();
+}
+
+void FindingPlaces::StartedInMember(const xc::XMLElementDecl &elemDecl,
+    const xc::RefVectorOf<xc::XMLAttr> &attributes, XMLSize_t attributeCount)
+{
+    const std::size_t depth = FDepth;
     if (FFeatureDepth == 0 && depth == FMemberDepth + 1)
         FFeatureDepth = depth;
-    if (depth == FFeatureDepth && !FFeature.decl)
-        FFeature = FOpen.back();
+    if (depth == FFeatureDepth && !FFeatureSeen) {
+        FFeatureSeen = true;
+        FFeatureName = LevelName(FLevels[depth - 1]);
+    }
     if (FFeatureId.empty()) {
         for (XMLSize_t a = 0; a < attributeCount; ++a) {
             const xc::XMLAttr &attribute = *attributes.elementAt(a);
-            if (View(attribute.getName()) == u"id" && IsGml(attribute.getURIId())) {
+            if (Named(attribute.getName(), u"id") && IsGml(attribute.getURIId())) {
                 FFeatureId = View(attribute.getValue());
                 break;
             }
         }
     }
-    if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && local == u"idIIP" && FLocalId.empty())
+    if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && FLocalId.empty()
+        && Named(elemDecl.getBaseName(), u"idIIP"))
         FIdentifierDepth = depth;
     if (FIdentifierDepth > 0 && depth > FIdentifierDepth) {
-        std::u16string *part = local == u"lokalnyId" ? &FLocalId
-            : local == u"przestrzenNazw"             ? &FNamespaceName
-            : local == u"wersjaId"                   ? &FVersionId
-                                                     : nullptr;
+        const XMLCh *local = elemDecl.getBaseName();
+        std::u16string *part = Named(local, u"lokalnyId") ? &FLocalId
+            : Named(local, u"przestrzenNazw")             ? &FNamespaceName
+            : Named(local, u"wersjaId")                   ? &FVersionId
+                                                          : nullptr;
         if (part && part->empty()) {
             FCapture = part;
             FCaptureDepth = depth;
@@ -254,25 +276,18 @@ void FindingPlaces::startElement(const xc::XMLElementDecl &elemDecl, const unsig
     }
 }
 
-void FindingPlaces::endElement(
-    const xc::XMLElementDecl &, const unsigned int, const bool, const XMLCh *const)
+void FindingPlaces::EndWatched()
 {
-    const std::size_t depth = FOpen.size();
+    const std::size_t depth = FDepth;
     if (FCapture && depth == FCaptureDepth)
         FCapture = nullptr;
-    if (depth == FIdentifierDepth)
+    if (depth == FIdentifierDepth) {
         FIdentifierDepth = 0;
+        // The member's other elements need not be looked at once all is read.
+        FWatching = !FFeatureSeen || FFeatureId.empty() || FLocalId.empty();
+    }
     if (depth == FMemberDepth)
         FillMember();
     if (depth == 2)
         FInContainer = false;
-    if (FOpen.empty())
-        return;
-    FOpen.pop_back();
-}
-
-void FindingPlaces::docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool)
-{
-    if (FCapture)
-        FCapture->append(chars, length);
 }

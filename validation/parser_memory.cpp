@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
+#include <new>
 #include <unistd.h>
 
 namespace xc = XERCES_CPP_NAMESPACE;
@@ -15,28 +17,78 @@ namespace {
 
 // Room before each block for its size, keeping the block aligned as malloc's are.
 constexpr std::size_t HeaderSize = alignof(std::max_align_t);
+// Blocks given back are kept in steps of this size, up to KeptSizes steps.
+constexpr std::size_t SizeStep = 16;
+// Bytes of blocks given back that are kept at most: enough for what a parse takes and gives
+// back between two elements, small beside the limit.
+constexpr std::size_t MaxKeptBytes = std::size_t(1) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block goes back to malloc, which then sees its use after
+// it was given back.
+constexpr bool KeepBlocks = false;
+#else
+constexpr bool KeepBlocks = true;
+#endif
 
 } // namespace
 
 ParserMemory::ParserMemory(std::size_t limit)
     : FLimit(limit)
+    , FRoom(limit)
 {
+}
+
+ParserMemory::~ParserMemory()
+{
+    for (FreeBlock *kept : FKept) {
+        while (kept) {
+            FreeBlock *next = kept->next;
+            std::free(kept);
+            kept = next;
+        }
+    }
 }
 
 void *ParserMemory::allocate(XMLSize_t size)
 {
-    const std::size_t taken = size + HeaderSize;
-    const std::size_t allowed = FRefused ? FLimit + FLimit / 4 : FLimit;
-    if (taken < size || taken > allowed - std::min(allowed, FUsed)) {
-        FRefused = true;
-        throw xc::OutOfMemoryException();
+    if (size <= KeptSizes * SizeStep - HeaderSize) {
+        const std::size_t taken = (size + HeaderSize + SizeStep - 1) & ~(SizeStep - 1);
+        FreeBlock *&kept = FKept[taken / SizeStep - 1];
+        if (kept && taken <= FRoom) {
+            char *block = reinterpret_cast<char *>(kept);
+            kept = kept->next;
+            FKeptBytes -= taken;
+            FRoom -= taken;
+            *reinterpret_cast<std::size_t *>(block) = taken;
+            return block + HeaderSize;
+        }
+        return Take(taken);
     }
+    if (size > std::numeric_limits<std::size_t>::max() - HeaderSize)
+        Refuse();
+    return Take(size + HeaderSize);
+}
+
+void *ParserMemory::Take(std::size_t taken)
+{
+    if (taken > FRoom)
+        Refuse();
     auto *block = static_cast<char *>(std::malloc(taken));
     if (!block)
         throw xc::OutOfMemoryException();
-    FUsed += taken;
+    FRoom -= taken;
     *reinterpret_cast<std::size_t *>(block) = taken;
     return block + HeaderSize;
+}
+
+void ParserMemory::Refuse()
+{
+    // Once refused, the parser may take a quarter of the limit more while it unwinds.
+    if (!FRefused) {
+        FRefused = true;
+        FRoom += FLimit / 4;
+    }
+    throw xc::OutOfMemoryException();
 }
 
 void ParserMemory::deallocate(void *p)
@@ -44,7 +96,14 @@ void ParserMemory::deallocate(void *p)
     if (!p)
         return;
     char *block = static_cast<char *>(p) - HeaderSize;
-    FUsed -= *reinterpret_cast<std::size_t *>(block);
+    const std::size_t taken = *reinterpret_cast<std::size_t *>(block);
+    FRoom += taken;
+    if (KeepBlocks && taken <= KeptSizes * SizeStep && FKeptBytes + taken <= MaxKeptBytes) {
+        FreeBlock *&kept = FKept[taken / SizeStep - 1];
+        kept = new (block) FreeBlock {kept};
+        FKeptBytes += taken;
+        return;
+    }
     std::free(block);
 }
 

@@ -3,6 +3,7 @@
 
 #include <xercesc/framework/MemoryManager.hpp>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,11 +13,16 @@
 // parser's OutOfMemoryException, long before the machine runs short. Once it has refused,
 // the parser may still take a quarter of the limit more while it unwinds and frees what it
 // built. Used by one thread at a time: a parser's own, or a pool's, which parsers borrow one
-// after another.
+// after another. The parser takes and gives back a great many small blocks (a number's digits,
+// a list's items) while it reads: those it gives back are kept, up to a small bound, for the
+// next request of their size, so that most of them never reach malloc.
 class ParserMemory : public XERCES_CPP_NAMESPACE::MemoryManager
 {
 public:
     explicit ParserMemory(std::size_t limit);
+    ~ParserMemory() override;
+    ParserMemory(const ParserMemory &) = delete;
+    ParserMemory &operator=(const ParserMemory &) = delete;
 
     void *allocate(XMLSize_t size) override;
     void deallocate(void *p) override;
@@ -26,9 +32,23 @@ public:
     std::size_t Limit() const { return FLimit; }
 
 private:
+    struct FreeBlock
+    {
+        FreeBlock *next;
+    };
+    // Blocks given back, by size: the n-th list holds blocks of (n + 1) * 16 bytes with their
+    // header.
+    static constexpr std::size_t KeptSizes = 16;
+
+    // A block of taken bytes (its header within), new from malloc.
+    void *Take(std::size_t taken);
+    [[noreturn]] void Refuse();
+
     std::size_t FLimit;
-    std::size_t FUsed = 0;
+    std::size_t FRoom; // bytes the parser may still take
     bool FRefused = false;
+    std::array<FreeBlock *, KeptSizes> FKept {};
+    std::size_t FKeptBytes = 0;
 };
 
 // Limit of the parser's memory in a validation whose options set none: the smaller of 2 GB and
