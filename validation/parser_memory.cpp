@@ -21,7 +21,7 @@ constexpr std::size_t HeaderSize = alignof(std::max_align_t);
 constexpr std::size_t SizeStep = 16;
 // Bytes of blocks given back that are kept at most: enough for what a parse takes and gives
 // back between two elements, small beside the limit.
-constexpr std::size_t MaxKeptBytes = std::size_t(1) << 20;
+constexpr std::size_t MaxKeptBytes = std::size_t(64) << 10;
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address sanitizer every block goes back to malloc, which then sees its use after
 // it was given back.
