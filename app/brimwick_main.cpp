@@ -316,8 +316,13 @@ void TBrimwickFrmMain::StartMap()
 
 void TBrimwickFrmMain::ShowPickedFindings(const std::vector<int> &findings)
 {
-    if (!FFindings || findings.empty())
+    if (!FFindings)
         return;
+    // The list shows what the map selected: nothing for a valid object.
+    if (findings.empty()) {
+        ErrorList1->ClearSelection();
+        return;
+    }
     ErrorList1->SelectFindings(findings);
     ShowReportBlock(findings.front());
     if (FSourceWindow && FSourceWindow->isVisible())
@@ -331,6 +336,14 @@ void TBrimwickFrmMain::MenuItemMapClick()
     if (!MenuItemMap->isChecked()) {
         MapPanel1->Clear();
         MapPanel1->hide();
+    } else if (FReportStreamed) {
+        // The map would be empty without a word: the user asked for it, so say why.
+        MessageDlg(this,
+            TranslateMsgQ("msgStreamedMemberNoMap",
+                "Tego dokumentu nie można pokazać na mapie: był zbyt duży, by trzymać go w "
+                "pamięci, więc zwalidowano go w trakcie czytania, bez zachowania jego treści. "
+                "Rozpakuj go, aby obejrzeć jego obiekty."),
+            TMsgDlgType::mtInformation, mbOK);
     } else if (FFindings && !MapPanel1->isVisible()) {
         StartMap();
     }

@@ -231,6 +231,15 @@ void TErrorList::SelectFindings(const std::vector<int> &findings)
     FQuiet = wasQuiet;
 }
 
+void TErrorList::ClearSelection()
+{
+    const bool wasQuiet = FQuiet;
+    FQuiet = true;
+    FView->selectionModel()->clear();
+    FQuiet = wasQuiet;
+    FLastFinding = -1;
+}
+
 void TErrorList::SetCurrentRow(const QModelIndex &index, bool quiet)
 {
     const bool wasQuiet = FQuiet;

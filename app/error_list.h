@@ -35,6 +35,8 @@ public:
     void SelectFinding(int finding, bool quiet = false);
     // Selects the rows of several findings, the first of them current, telling nothing of it.
     void SelectFindings(const std::vector<int> &findings);
+    // Selects no row, telling nothing of it.
+    void ClearSelection();
     // Moves the selection delta rows on in the order shown; false at either end.
     bool Step(int delta);
     // Applies the filter typed so far at once, without waiting for the typing to pause.

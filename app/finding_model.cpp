@@ -47,15 +47,6 @@ bool ContainsAscii(std::string_view haystack, std::string_view needle)
     return it != haystack.end();
 }
 
-// Digits in threes from the right, a no-break space between, from 1 000 on.
-std::string GroupedDigits(std::size_t n)
-{
-    std::string digits = std::to_string(n);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), "\u00A0");
-    return digits;
-}
-
 bool IsAscii(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -129,7 +120,7 @@ QString TFindingModel::CellText(int finding, int column) const
 QString TFindingModel::CountText() const
 {
     return QString::fromStdString(text::Format(TranslateMsg("msgListCount", "%s z %s"),
-        {GroupedDigits(ShownCount()), GroupedDigits(TotalCount())}));
+        {text::GroupedDigits(ShownCount()), text::GroupedDigits(TotalCount())}));
 }
 
 QString TFindingModel::ColumnTitle(int column)
@@ -459,8 +450,8 @@ QVariant TFindingModel::data(const QModelIndex &index, int role) const
         const TGroup &group = FGroups[static_cast<std::size_t>(index.row())];
         const QString title
             = group.title.isEmpty() ? TranslateMsgQ("msgListNoGroup", "(brak)") : group.title;
-        return QString::fromStdString(GroupedDigits(group.members.size())) + QStringLiteral(" × ")
-            + title;
+        return QString::fromStdString(text::GroupedDigits(group.members.size()))
+            + QStringLiteral(" × ") + title;
     }
     switch (role) {
     case Qt::DisplayRole:

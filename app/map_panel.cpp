@@ -11,19 +11,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-namespace {
-
-// Digits in threes from the right, a no-break space between.
-std::string Grouped(std::size_t n)
-{
-    std::string digits = std::to_string(n);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), "\u00A0");
-    return digits;
-}
-
-} // namespace
-
 TMapPanel::TMapPanel(QWidget *parent)
     : QWidget(parent)
     , FView(new TMapView(this))
@@ -50,9 +37,7 @@ TMapPanel::TMapPanel(QWidget *parent)
     connect(FView, &TMapView::ObjectClicked, this, [this](int object) {
         FPendingFinding = -1;
         ShowObject(object);
-        const std::vector<int> findings = FindingsOf(object);
-        if (!findings.empty())
-            emit FindingsPicked(findings);
+        emit FindingsPicked(FindingsOf(object));
     });
 }
 
@@ -122,7 +107,7 @@ void TMapPanel::Poll()
         const std::uint64_t total = std::max<std::uint64_t>(1, FReader->BytesTotal());
         FStatus->setText(QString::fromStdString(text::Format(
             TranslateMsg("msgMapReadingProgress", "Mapa: wczytywanie obiektów... %s%% (%s)"),
-            {std::to_string(FReader->BytesRead() * 100 / total), Grouped(objects)})));
+            {std::to_string(FReader->BytesRead() * 100 / total), text::GroupedDigits(objects)})));
         return;
     }
     FPoll.stop();
@@ -141,7 +126,7 @@ void TMapPanel::Poll()
     } else {
         FStatus->setText(QString::fromStdString(
             text::Format(TranslateMsg("msgMapCount", "Mapa: obiektów %s, z błędami %s (%s)"),
-                {Grouped(objects), Grouped(FFaultyCount), FCrs.label})));
+                {text::GroupedDigits(objects), text::GroupedDigits(FFaultyCount), FCrs.label})));
     }
     emit Loaded();
 }

@@ -51,7 +51,8 @@ public:
     QString InfoText() const;
 
 signals:
-    // The user clicked an object that holds findings: these, in the report's order.
+    // The user clicked an object: its findings in the report's order, none for a valid object
+    // or a click beside every object.
     void FindingsPicked(const std::vector<int> &findings);
     // The reading is over.
     void Loaded();

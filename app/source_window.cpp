@@ -205,7 +205,8 @@ void TSourceWindow::ShowError(int index)
     const TKeptFinding e = FFindings->issues[at];
     const bool inOtherFile = FFindings->InOtherFile(at);
     const std::int64_t lineOffset = FFindings->LineOffset(at);
-    const std::string number = Number(index + 1), total = Number(ErrorCount());
+    const std::string number = text::GroupedDigits(static_cast<std::uint64_t>(index) + 1),
+                      total = text::GroupedDigits(static_cast<std::uint64_t>(ErrorCount()));
     FPosition->setText(e.column > 0
             ? FormatMessage("msgSourceErrorColumn", "Błąd %s z %s: wiersz %s, kolumna %s",
                 {number, total, Number(e.line), Number(e.column)})

@@ -136,6 +136,14 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
+std::string GroupedDigits(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), "\u00A0");
+    return digits;
+}
+
 std::size_t Utf8Length(std::string_view s)
 {
     std::size_t n = 0;

@@ -45,6 +45,10 @@ std::string ShownFileName(std::string_view name);
 // Number of code points in UTF-8 text.
 std::size_t Utf8Length(std::string_view s);
 
+// A count as the window shows it: digits in threes from the right with a no-break space
+// between, from 1 000 on.
+std::string GroupedDigits(std::uint64_t n);
+
 class FormatError : public std::runtime_error
 {
 public:

@@ -17,6 +17,7 @@
 #include "shfolders.h"
 #include "source_view.h"
 #include "source_window.h"
+#include "test_helpers.h"
 #include "url_catcher.h"
 #include "vcl_controls.h"
 #include "xerces_session.h"
@@ -347,6 +348,49 @@ private slots:
         source->close();
         // Saved beside the archive.
         QCOMPARE(ProposedReportFolder(w->RecentPath()), folder.path());
+    }
+
+    // A member past the memory bound is validated as it streams: its findings are listed,
+    // while the source window and the map, which would need its content again, say why they
+    // cannot show it.
+    void streamedMemberSaysWhyItIsNotShown()
+    {
+        QTemporaryDir folder;
+        const QString zip = folder.filePath("big.zip");
+        std::string big = "<r>\n";
+        while (big.size() < (3u << 20) / 2)
+            big += "<e>tekst</e>\n";
+        big += "<e></r>\n";
+        testing_helpers::WriteArchive(
+            zip.toStdString(), {{"big.xml", big}}, archive_write_set_format_zip);
+        ValidationTuning tuning;
+        tuning.heldBytes = 1 << 20;
+        TBrimwickFrmMain w({}, SchemasFolder(), tuning);
+        w.show();
+        w.XmlOpen(zip);
+        QCOMPARE(w.RecentPath(), zip + "!/big.xml");
+        QVERIFY(w.ErrorList1->isVisible());
+        QVERIFY(w.ErrorList1->Model().TotalCount() > 0);
+        {
+            TBoxRecorder boxes;
+            w.OpenSourceAt(0);
+            QCOMPARE(boxes.Shown().size(), size_t(1));
+            QVERIFY2(boxes.Shown()[0].text.contains(QString::fromUtf8("Rozpakuj go, aby obejrzeć")),
+                qPrintable(boxes.Shown()[0].text));
+        }
+        QVERIFY(!w.SourceWindow() || !w.SourceWindow()->isVisible());
+#if BRIMWICK_MAP
+        QVERIFY(!w.MapPanel1->isVisible());
+        w.MenuItemMap->trigger();
+        QVERIFY(!w.MapPanel1->isVisible());
+        TBoxRecorder boxes;
+        w.MenuItemMap->trigger();
+        QCOMPARE(boxes.Shown().size(), size_t(1));
+        QVERIFY2(boxes.Shown()[0].text.contains(QString::fromUtf8("na mapie")),
+            qPrintable(boxes.Shown()[0].text));
+        QVERIFY(w.MenuItemMap->isChecked());
+        QVERIFY(!w.MapPanel1->isVisible());
+#endif
     }
 
     // An archive that cannot be read, or that holds no document, is named in a box; the
@@ -729,10 +773,19 @@ private slots:
             QTest::mouseClick(
                 view, Qt::LeftButton, {}, view->ToWidget({at.minX, at.minY}).toPoint());
         };
+        // A valid object, and then the map beside every object, leave no finding selected;
+        // the list's row then leads back to its object.
         click(other);
         QCOMPARE(view->Selected(), other);
         QVERIFY2(map->InfoText().contains("PL.PZGIK.1465.PG1"), qPrintable(map->InfoText()));
-        QCOMPARE(w->ErrorList1->CurrentFinding(), 1);
+        QCOMPARE(w->ErrorList1->CurrentFinding(), -1);
+        QVERIFY(w->ErrorList1->View()->selectionModel()->selectedRows().isEmpty());
+        w->ErrorList1->SelectFinding(1);
+        QCOMPARE(view->Selected(), faulty);
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(view->Selected(), -1);
+        QCOMPARE(w->ErrorList1->CurrentFinding(), -1);
+        QVERIFY(w->ErrorList1->View()->selectionModel()->selectedRows().isEmpty());
         click(faulty);
         QCOMPARE(view->Selected(), faulty);
         QCOMPARE(w->ErrorList1->CurrentFinding(), 0);
@@ -808,6 +861,33 @@ private slots:
             QVERIFY2(
                 boxes.Shown()[0].text.contains("brimwick-gis"), qPrintable(boxes.Shown()[0].text));
             QVERIFY(!QFileInfo::exists(layer));
+        }
+    }
+
+    // The source window counts the errors with their digits grouped, as the error list does.
+    void sourceWindowGroupsTheCountsDigits()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("a.xml");
+        testing_helpers::WriteFile(path.toStdString(), "<a/>\n");
+        const struct
+        {
+            int total, current;
+            const char *shown;
+        } cases[] = {{9, 3, "Błąd 4 z 9: wiersz 1"},
+            {1000, 999, "Błąd 1\u00A0000 z 1\u00A0000: wiersz 1 ("},
+            {100000, 1233, "Błąd 1\u00A0234 z 100\u00A0000: wiersz 1"}};
+        for (const auto &c : cases) {
+            std::vector<ValidationIssue> issues(static_cast<std::size_t>(c.total));
+            for (ValidationIssue &issue : issues)
+                issue.line = 1;
+            auto findings = std::make_shared<TReportFindings>();
+            findings->issues = TKeptFindings(issues);
+            findings->lines.resize(issues.size());
+            TSourceWindow source(nullptr);
+            source.Open(path, StampOf(path.toStdString()), findings, c.current);
+            const QString shown = source.findChild<QLabel *>("ErrorPosition")->text();
+            QVERIFY2(shown.startsWith(QString::fromUtf8(c.shown)), qPrintable(shown));
         }
     }
 

@@ -1,5 +1,5 @@
 // Tests of the text helpers that read what people write: integers in settings and language
-// files, and format strings that translators write.
+// files, format strings that translators write, and counts as the window shows them.
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,17 @@ TEST(Format, BadOrMissingPlaceholdersRaiseTheFormatError)
 
 // The parser's UTF-16 strings become UTF-8 as the character-set conversion would make them:
 // random text of one- to four-byte characters through both roads, and lone surrogates.
+TEST(GroupedDigits, ThreesFromTheRightFromAThousandOn)
+{
+    const std::pair<std::uint64_t, const char *> cases[]
+        = {{0, "0"}, {999, "999"}, {1000, "1\u00A0000"}, {99999, "99\u00A0999"},
+            {100000, "100\u00A0000"}, {1234567, "1\u00A0234\u00A0567"},
+            {std::numeric_limits<std::uint64_t>::max(),
+                "18\u00A0446\u00A0744\u00A0073\u00A0709\u00A0551\u00A0615"}};
+    for (const auto &[n, shown] : cases)
+        EXPECT_EQ(text::GroupedDigits(n), shown) << n;
+}
+
 TEST(Utf16ToUtf8, AgreesWithTheCharacterSetConversion)
 {
     std::uint32_t state = 12345;
