@@ -8,6 +8,7 @@
 
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <optional>
 #include <string_view>
@@ -24,19 +25,6 @@ std::u16string_view View(const XMLCh *text)
 std::string U8(std::u16string_view text)
 {
     return text::Utf16ToUtf8(text);
-}
-
-// Whether a name is the given one, without measuring it first.
-bool Named(const XMLCh *name, std::u16string_view wanted)
-{
-    if (!name)
-        return false;
-    for (const char16_t c : wanted) {
-        if (*name != c)
-            return false;
-        ++name;
-    }
-    return *name == 0;
 }
 
 // The qualified name, as the file writes it, of the element an entry of the scanner's stack
@@ -204,9 +192,10 @@ void FindingPlaces::Look(const xc::XMLElementDecl &elemDecl, unsigned int uriId,
     // The local name is looked at only where a member, its feature or its identifier may start.
     if (depth == 2 && IsGml(uriId)) {
         const XMLCh *local = elemDecl.getBaseName();
-        if (Named(local, u"featureMember") || Named(local, u"member"))
+        if (xc::XMLString::equals(local, u"featureMember")
+            || xc::XMLString::equals(local, u"member"))
             StartMember(depth);
-        else if (Named(local, u"featureMembers"))
+        else if (xc::XMLString::equals(local, u"featureMembers"))
             FInContainer = true;
     } else if (depth == 3 && FInContainer) {
         StartMember(depth);
@@ -254,21 +243,21 @@ void FindingPlaces::StartedInMember(const xc::XMLElementDecl &elemDecl,
     if (FFeatureId.empty()) {
         for (XMLSize_t a = 0; a < attributeCount; ++a) {
             const xc::XMLAttr &attribute = *attributes.elementAt(a);
-            if (Named(attribute.getName(), u"id") && IsGml(attribute.getURIId())) {
+            if (xc::XMLString::equals(attribute.getName(), u"id") && IsGml(attribute.getURIId())) {
                 FFeatureId = View(attribute.getValue());
                 break;
             }
         }
     }
     if (FFeatureDepth > 0 && depth == FFeatureDepth + 1 && FLocalId.empty()
-        && Named(elemDecl.getBaseName(), u"idIIP"))
+        && xc::XMLString::equals(elemDecl.getBaseName(), u"idIIP"))
         FIdentifierDepth = depth;
     if (FIdentifierDepth > 0 && depth > FIdentifierDepth) {
         const XMLCh *local = elemDecl.getBaseName();
-        std::u16string *part = Named(local, u"lokalnyId") ? &FLocalId
-            : Named(local, u"przestrzenNazw")             ? &FNamespaceName
-            : Named(local, u"wersjaId")                   ? &FVersionId
-                                                          : nullptr;
+        std::u16string *part = xc::XMLString::equals(local, u"lokalnyId") ? &FLocalId
+            : xc::XMLString::equals(local, u"przestrzenNazw")             ? &FNamespaceName
+            : xc::XMLString::equals(local, u"wersjaId")                   ? &FVersionId
+                                                                          : nullptr;
         if (part && part->empty()) {
             FCapture = part;
             FCaptureDepth = depth;
