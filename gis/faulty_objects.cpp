@@ -64,6 +64,8 @@ std::string Why(SplitRefusal refusal)
         return "has text between its objects, which leaves them unlocated";
     case SplitRefusal::InstanceType:
         return "names an instance type on its root, which leaves its objects unlocated";
+    case SplitRefusal::NamespaceReference:
+        return "binds a namespace with a reference, which leaves its objects unlocated";
     case SplitRefusal::Malformed:
         return "is not well-formed before its first object";
     case SplitRefusal::None:

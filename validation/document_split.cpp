@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,24 @@ std::vector<std::pair<std::string_view, std::string_view>> Attributes(std::strin
     return out;
 }
 
+// A namespace name as the parser reads it from an attribute value: each white space character
+// becomes a space, a CR LF pair one. None when it holds a reference, which the scan does not
+// expand.
+std::optional<std::string> NamespaceName(std::string_view written)
+{
+    if (written.find('&') != std::string_view::npos)
+        return std::nullopt;
+    std::string out;
+    out.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const char c = written[i];
+        if (c == '\r' && i + 1 < written.size() && written[i + 1] == '\n')
+            ++i;
+        out.push_back(IsSpace(c) ? ' ' : c);
+    }
+    return out;
+}
+
 } // namespace
 
 BoundaryScanner::BoundaryScanner(std::uint64_t partBytes)
@@ -115,8 +134,29 @@ TextPosition BoundaryScanner::PositionAt(std::string_view chunk, std::size_t ind
     return FCounter.At(FBase + index);
 }
 
-std::string BoundaryScanner::NamespaceOf(std::string_view prefix) const
+bool BoundaryScanner::Declarations(const std::string &tag, std::vector<Binding> &bound)
 {
+    bound.clear();
+    for (const auto &[name, value] : Attributes(tag)) {
+        if (name != "xmlns" && !name.starts_with("xmlns:"))
+            continue;
+        std::optional<std::string> ns = NamespaceName(value);
+        if (!ns) {
+            Refuse(SplitRefusal::NamespaceReference);
+            return false;
+        }
+        bound.emplace_back(name.substr(std::min<std::size_t>(name.size(), 6)), std::move(*ns));
+    }
+    return true;
+}
+
+std::string BoundaryScanner::NamespaceOf(
+    std::string_view prefix, const std::vector<Binding> &own) const
+{
+    for (const auto &[bound, ns] : own) {
+        if (bound == prefix)
+            return ns;
+    }
     for (auto it = FRootNamespaces.rbegin(); it != FRootNamespaces.rend(); ++it) {
         if (it->first == prefix)
             return it->second;
@@ -124,15 +164,19 @@ std::string BoundaryScanner::NamespaceOf(std::string_view prefix) const
     return {};
 }
 
-bool BoundaryScanner::InGmlNamespace(std::string_view prefix) const
+BoundaryScanner::ExpandedName BoundaryScanner::NameOf(
+    std::string_view qualified, const std::vector<Binding> &own) const
 {
-    return NamespaceOf(prefix).starts_with("http://www.opengis.net/gml");
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos)
+        return {NamespaceOf({}, own), std::string(qualified)};
+    return {NamespaceOf(qualified.substr(0, colon), own), std::string(qualified.substr(colon + 1))};
 }
 
-// Whether a start tag (of the root or the container, whose prefixes the root binds) names its
-// own type or nil: the grammar's content model of the element is then not the one it is
-// validated with.
-bool BoundaryScanner::NamesInstanceType(const std::string &tag) const
+// Whether a start tag (of the root or the container) names its own type or nil: the grammar's
+// content model of the element is then not the one it is validated with.
+bool BoundaryScanner::NamesInstanceType(
+    const std::string &tag, const std::vector<Binding> &own) const
 {
     for (const auto &[name, value] : Attributes(tag)) {
         const std::size_t colon = name.find(':');
@@ -140,13 +184,15 @@ bool BoundaryScanner::NamesInstanceType(const std::string &tag) const
             continue;
         const std::string_view local = name.substr(colon + 1);
         if ((local == "type" || local == "nil")
-            && NamespaceOf(name.substr(0, colon)) == "http://www.w3.org/2001/XMLSchema-instance")
+            && NamespaceOf(name.substr(0, colon), own)
+                == "http://www.w3.org/2001/XMLSchema-instance")
             return true;
     }
     return false;
 }
 
-BoundaryScanner::Child BoundaryScanner::Classify(const std::string &tag) const
+BoundaryScanner::Child BoundaryScanner::Classify(
+    const std::string &tag, const std::vector<Binding> &own) const
 {
     const std::string_view name = TagName(tag);
     const std::size_t colon = name.find(':');
@@ -154,12 +200,11 @@ BoundaryScanner::Child BoundaryScanner::Classify(const std::string &tag) const
         = colon == std::string_view::npos ? std::string_view {} : name.substr(0, colon);
     const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
     // A child that binds its own prefix anew is not what the root's declarations say.
-    const std::string own = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-    for (const auto &attribute : Attributes(tag)) {
-        if (attribute.first == own)
+    for (const auto &binding : own) {
+        if (binding.first == prefix)
             return Child::Other;
     }
-    if (!InGmlNamespace(prefix))
+    if (!NamespaceOf(prefix, {}).starts_with("http://www.opengis.net/gml"))
         return Child::Other;
     if (local == "featureMember" || local == "member")
         return Child::Member;
@@ -176,47 +221,33 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
     if (depth == 0) {
         FRootSeen = true;
         FLayout.rootName = TagName(FTag);
-        for (const auto &[name, value] : Attributes(FTag)) {
-            if (name == "xmlns")
-                FRootNamespaces.emplace_back("", value);
-            else if (name.starts_with("xmlns:"))
-                FRootNamespaces.emplace_back(name.substr(6), value);
-        }
-        const std::string_view rootName = FLayout.rootName;
-        const std::size_t colon = rootName.find(':');
-        const std::string_view prefix
-            = colon == std::string_view::npos ? std::string_view {} : rootName.substr(0, colon);
-        for (const auto &[bound, uri] : FRootNamespaces) {
-            if (bound == prefix)
-                FLayout.rootNamespace = uri;
-        }
+        if (!Declarations(FTag, FRootNamespaces))
+            return;
+        FLayout.rootNamespace = NameOf(FLayout.rootName, {}).first;
         FLayout.rootContent = PositionAt(chunk, index);
         if (empty)
             Refuse(SplitRefusal::NotCollection);
-        else if (NamesInstanceType(FTag))
+        else if (NamesInstanceType(FTag, {}))
             Refuse(SplitRefusal::InstanceType);
         return;
     }
-    const auto cut = [&](bool insideContainer) {
+    // A member of the root (element) or of the container (none).
+    const auto cut = [&](const ExpandedName *element) {
         if (FTagPosition.offset - FLastCut < FPartBytes)
             return;
-        FLayout.boundaries.push_back({FTagPosition, insideContainer});
+        FLayout.boundaries.push_back({FTagPosition, element == nullptr});
         FLastCut = FTagPosition.offset;
-        if (insideContainer)
-            return;
-        const std::string_view name = TagName(FTag);
-        const std::size_t colon = name.find(':');
-        std::pair<std::string, std::string> element {
-            NamespaceOf(
-                colon == std::string_view::npos ? std::string_view {} : name.substr(0, colon)),
-            std::string(colon == std::string_view::npos ? name : name.substr(colon + 1))};
         auto &kinds = FLayout.memberElements;
-        if (std::find(kinds.begin(), kinds.end(), element) == kinds.end())
-            kinds.push_back(std::move(element));
+        if (element && std::find(kinds.begin(), kinds.end(), *element) == kinds.end())
+            kinds.push_back(*element);
     };
     if (depth == 1) {
-        const Child kind = Classify(FTag);
-        std::string name(TagName(FTag));
+        if (!Declarations(FTag, FOwnNamespaces))
+            return;
+        const Child kind = Classify(FTag, FOwnNamespaces);
+        // Resolved through the child's own bindings: a child that binds its prefix anew is not
+        // like a member written with the same name.
+        ExpandedName name = NameOf(TagName(FTag), FOwnNamespaces);
         if (kind == Child::Member) {
             // Members after the container are an error of the root's content, which only the
             // whole document shows.
@@ -228,13 +259,13 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
             // Only between like members: the root's content model then stands where it
             // stood at the part's start.
             if (name == FPreviousChild)
-                cut(false);
+                cut(&name);
         } else if (kind == Child::Container) {
             if (FContainerSeen) {
                 Refuse(SplitRefusal::NotCollection);
                 return;
             }
-            if (NamesInstanceType(FTag)) {
+            if (NamesInstanceType(FTag, FOwnNamespaces)) {
                 Refuse(SplitRefusal::InstanceType);
                 return;
             }
@@ -242,17 +273,14 @@ void BoundaryScanner::StartTagDone(std::string_view chunk, std::size_t index, bo
             FInContainer = !empty;
             FContainerChildren = 0;
             FLayout.containerStartTag = FTag;
-            const std::size_t colon = name.find(':');
-            FLayout.containerNamespace
-                = NamespaceOf(colon == std::string::npos ? std::string_view {}
-                                                         : std::string_view(name).substr(0, colon));
-            FLayout.containerName = name;
+            FLayout.containerNamespace = name.first;
+            FLayout.containerName = TagName(FTag);
         }
         FPreviousChild = std::move(name);
     } else if (depth == 2 && FInContainer) {
         FHasMembers = true;
         if (FContainerChildren++ > 0)
-            cut(true);
+            cut(nullptr);
     }
 }
 

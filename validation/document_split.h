@@ -51,6 +51,9 @@ enum class SplitRefusal {
     RootText, // text or a CDATA section between the root's children
     NotCollection, // no member children, or an empty root
     InstanceType, // xsi:type or xsi:nil on the root or the container: not the declared content
+    // A namespace bound on the root, the container or a root's child with a reference in its
+    // name: the scan does not expand references, so cannot tell which names are alike
+    NamespaceReference,
     Malformed, // the sequential parse reports what is wrong
     Stopped, // the scan's caller stopped it
 };
@@ -122,10 +125,18 @@ private:
     void StartTagDone(std::string_view chunk, std::size_t index, bool empty);
     void EndTagDone();
     void InstructionDone();
-    Child Classify(const std::string &tag) const;
-    bool InGmlNamespace(std::string_view prefix) const;
-    std::string NamespaceOf(std::string_view prefix) const;
-    bool NamesInstanceType(const std::string &tag) const;
+    // A prefix and the namespace it is bound to.
+    using Binding = std::pair<std::string, std::string>;
+    // An element's name resolved: its namespace and its local name.
+    using ExpandedName = std::pair<std::string, std::string>;
+    // The prefixes a start tag binds, to their namespaces as the parser reads them; false (and
+    // the document refused) when one is written with a reference.
+    bool Declarations(const std::string &tag, std::vector<Binding> &bound);
+    // A start tag's prefixes resolve through its own bindings (own) first, then the root's.
+    Child Classify(const std::string &tag, const std::vector<Binding> &own) const;
+    std::string NamespaceOf(std::string_view prefix, const std::vector<Binding> &own) const;
+    ExpandedName NameOf(std::string_view qualified, const std::vector<Binding> &own) const;
+    bool NamesInstanceType(const std::string &tag, const std::vector<Binding> &own) const;
 
     std::uint64_t FPartBytes;
     DocumentLayout FLayout;
@@ -150,11 +161,12 @@ private:
     bool FRootClosed = false;
     bool FInContainer = false;
     bool FContainerSeen = false;
-    std::string FPreviousChild;
+    ExpandedName FPreviousChild; // of the root's last child: parts are cut between like ones
     std::uint64_t FContainerChildren = 0;
     bool FHasMembers = false;
     std::uint64_t FLastCut = 0;
-    std::vector<std::pair<std::string, std::string>> FRootNamespaces; // prefix, namespace
+    std::vector<Binding> FRootNamespaces;
+    std::vector<Binding> FOwnNamespaces; // bound by the root's child being classified
 };
 
 // Scans a file with a fixed buffer. After each piece, goOn (when given) sees the layout so far

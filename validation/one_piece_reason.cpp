@@ -32,6 +32,8 @@ const char *OnePieceReasonText(OnePieceReason reason)
         return "no members in the root";
     case OnePieceReason::InstanceType:
         return "an instance type on the root or its container";
+    case OnePieceReason::NamespaceReference:
+        return "a namespace written with a reference";
     case OnePieceReason::Malformed:
         return "not well-formed";
     case OnePieceReason::NotFeatureCollection:

@@ -18,6 +18,7 @@ enum class OnePieceReason {
     RootText, // text or a CDATA section between the root's children
     NoMembers, // the root has no member children
     InstanceType, // xsi:type or xsi:nil on the root or the container
+    NamespaceReference, // a namespace bound with a reference, which the scan does not expand
     Malformed, // the single parse reports what is wrong
     NotFeatureCollection, // the root is not a GML feature collection
     LongProlog, // every part would parse again a long prolog

@@ -43,6 +43,8 @@ OnePieceReason ScanRefusal(SplitRefusal refusal)
         return OnePieceReason::NoMembers;
     case SplitRefusal::InstanceType:
         return OnePieceReason::InstanceType;
+    case SplitRefusal::NamespaceReference:
+        return OnePieceReason::NamespaceReference;
     case SplitRefusal::Malformed:
         return OnePieceReason::Malformed;
     }

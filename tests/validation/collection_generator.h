@@ -48,6 +48,17 @@ public:
                     + " -->\r\n<gml:FeatureCollection");
             out.changes.push_back("comment before the root");
         }
+        // The root binds the default namespace, and perhaps a second prefix of GML's, for the
+        // members written without a prefix or under that one.
+        if (Between(0, 5) == 0) {
+            const bool gml = Between(0, 1) == 0;
+            start = text::ReplaceAll(start, "<gml:FeatureCollection ",
+                std::string("<gml:FeatureCollection xmlns=\"")
+                    + (gml ? "http://www.opengis.net/gml/3.2" : "urn:x") + "\" "
+                    + (Between(0, 1) == 0 ? "xmlns:g=\"http://www.opengis.net/gml/3.2\" " : ""));
+            out.changes.push_back(gml ? "root binds the default namespace to GML's"
+                                      : "root binds the default namespace elsewhere");
+        }
         out.bytes = start;
         for (const std::string &m : members)
             out.bytes += m;
@@ -87,6 +98,15 @@ private:
         const std::size_t pos = m.find(from);
         if (pos != std::string::npos)
             m.replace(pos, from.size(), to);
+    }
+
+    // Names the first member of pair at otherwise: its start tag's name and attributes, and its
+    // end tag's name.
+    static void Rename(std::vector<std::string> &members, int at, const std::string &startTag)
+    {
+        Edit(members, at, "<gml:featureMember>", "<" + startTag + ">");
+        Edit(members, at, "</gml:featureMember>",
+            "</" + startTag.substr(0, startTag.find(' ')) + ">");
     }
 
     static const std::vector<Change> &Changes()
@@ -174,6 +194,26 @@ private:
                             + std::string(static_cast<std::size_t>(g.Between(1, 3000)), 'q')
                             + "\">");
                 }},
+            // The first member of the pair named otherwise: binding the default namespace or
+            // its prefix anew, or under the root's bindings.
+            {"member rebinding the default namespace",
+                [](G &, M &m, int at) { Rename(m, at, "featureMember xmlns=\"urn:x\""); }},
+            {"member rebinding the default namespace to GML's",
+                [](G &, M &m, int at) {
+                    Rename(m, at, "featureMember xmlns=\"http://www.opengis.net/gml/3.2\"");
+                }},
+            {"member rebinding its prefix",
+                [](G &, M &m, int at) {
+                    Edit(m, at, "<gml:featureMember>", "<gml:featureMember xmlns:gml=\"urn:x\">");
+                }},
+            {"member binding a prefix of its own to GML's",
+                [](G &, M &m, int at) {
+                    Rename(m, at, "g:featureMember xmlns:g=\"http://www.opengis.net/gml/3.2\"");
+                }},
+            {"member without its prefix",
+                [](G &, M &m, int at) { Rename(m, at, "featureMember"); }},
+            {"member under the root's second prefix",
+                [](G &, M &m, int at) { Rename(m, at, "g:featureMember"); }},
             {"end tag missing", [](G &, M &m, int at) { Edit(m, at, "</egb:idPunktu>", ""); }},
             {"end tag misspelt",
                 [](G &, M &m, int at) { Edit(m, at, "</egb:idPunktu>", "</egb:idPunkt>"); }},

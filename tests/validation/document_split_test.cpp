@@ -85,8 +85,35 @@ TEST(DocumentSplit, CutsBetweenLikeMembersOnly)
                 + "<gml:featureMembers>\r\n<x:F/>\r\n|<x:G>t</x:G>\r\n|<x:F/>\r\n"
                   "</gml:featureMembers>\r\n"
                 + End},
+        // Names compare by namespace and local name: a member that binds its prefix anew is
+        // not like the next one written alike, one that binds it to the same namespace is.
         {"member rebinding its prefix",
-            Root + Member("") + "<gml:featureMember xmlns:gml=\"urn:other\"/>\r\n" + End},
+            Root + Member("") + "<gml:featureMember xmlns:gml=\"urn:other\"/>\r\n" + Member("")
+                + "|" + Member("") + End},
+        {"member rebinding the default namespace",
+            "<FeatureCollection xmlns=\"http://www.opengis.net/gml/3.2\"><featureMember/>"
+            "|<featureMember/><featureMember xmlns=\"urn:x\"/><featureMember/>|<featureMember/>"
+            "</FeatureCollection>"},
+        {"member binding its prefix to the same namespace",
+            Root + "<g:featureMember xmlns:g=\"http://www.opengis.net/gml/3.2\"/>|" + Member("")
+                + End},
+        {"collection binding two prefixes to one namespace",
+            text::ReplaceAll(
+                Root, "xmlns:x=", "xmlns:g=\"http://www.opengis.net/gml/3.2\" xmlns:x=")
+                + Member("") + "|<g:featureMember/>|" + Member("") + End},
+        {"collection binding the default namespace elsewhere",
+            text::ReplaceAll(Root, "xmlns:x=", "xmlns=\"urn:x\" xmlns:x=") + Member("")
+                + "<featureMember/>" + Member("") + "|" + Member("") + End},
+        {"white space in a namespace as the parser reads it",
+            "<FeatureCollection xmlns='http://www.opengis.net/gml/3.2 '><featureMember/>"
+            "<featureMember xmlns='http://www.opengis.net/gml/3.2\t'/>"
+            "<featureMember xmlns='http://www.opengis.net/gml/3.2\r\n'/>|<featureMember/>"
+            "</FeatureCollection>"},
+        {"container rebinding the default namespace",
+            Root
+                + "<gml:featureMembers xmlns=\"urn:y\">\r\n<F/>\r\n|<F/>\r\n"
+                  "</gml:featureMembers>\r\n"
+                + End},
         {"prefix of another namespace",
             "<r xmlns:gml=\"urn:not-gml\">" + Member("") + Member("") + "</r>"},
         {"default namespace",
@@ -150,6 +177,27 @@ TEST(DocumentSplit, RefusesWhatPartsCouldNotReproduce)
                 Root, "gml:id=", "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" gml:id=")
                 + "<gml:featureMembers xsi:nil=\"false\"><x:F/><x:F/></gml:featureMembers>" + End,
             SplitRefusal::InstanceType},
+        {"type named on the container through a prefix of its own",
+            Root
+                + "<gml:featureMembers xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "i:type=\"x:T\"><x:F/><x:F/></gml:featureMembers>"
+                + End,
+            SplitRefusal::InstanceType},
+        // References are not expanded: the scan cannot tell which namespace they spell.
+        {"reference in the root's namespace",
+            text::ReplaceAll(Root, "urn:x", "urn:&#x78;") + members + End,
+            SplitRefusal::NamespaceReference},
+        {"reference in a member's namespace",
+            Root + Member("")
+                + "<gml:featureMember xmlns:gml=\"http://www.opengis.net/gml&#47;3.2\"/>"
+                + Member("") + End,
+            SplitRefusal::NamespaceReference},
+        {"reference in the container's namespace",
+            Root
+                + "<gml:featureMembers xmlns:i=\"&#104;ttp://www.w3.org/2001/XMLSchema-instance\" "
+                  "i:nil=\"false\"><x:F/><x:F/></gml:featureMembers>"
+                + End,
+            SplitRefusal::NamespaceReference},
         {"cut short", Root + members, SplitRefusal::Malformed},
         {"second root", Root + members + End + "<r/>", SplitRefusal::Malformed},
         {"unbalanced end tag", Root + members + End + "</x>", SplitRefusal::Malformed},

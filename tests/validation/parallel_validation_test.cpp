@@ -1,4 +1,5 @@
 #include "issue_lines.h"
+#include "namespace_collection.h"
 #include "one_piece_reason.h"
 #include "parallel_validation.h"
 #include "root_scan.h"
@@ -407,6 +408,75 @@ TEST(ParallelValidation, RootContentModelDecidesWhetherMembersGoApart)
     }
 }
 
+// Members of two namespaces written alike, under a root that takes those of GML's first: parts
+// are cut only between members whose names resolve alike, wherever the prefix is bound, so a
+// member out of order gives the one-thread verdict in parts too.
+TEST(ParallelValidation, MembersAreAlikeByNamespaceNotByPrefix)
+{
+    using namespace_collection::Collection;
+    const std::string gml = " xmlns=\"" + namespace_collection::Gml + "\"";
+    const std::string x = " xmlns=\"urn:x\"";
+    struct Case
+    {
+        const char *name;
+        std::string doc;
+        bool valid;
+        bool inParts; // validated in parts (when false, in one piece or either)
+    };
+    const std::vector<Case> cases = {
+        {"default namespace rebound on a member",
+            Collection(gml,
+                "<featureMember code=\"1\"/>\n<featureMember xmlns=\"urn:x\" code=\"2\"/>\n"
+                "<featureMember code=\"3\"/>\n"),
+            false, false},
+        {"prefix rebound on a member",
+            Collection("",
+                "<gml:featureMember code=\"1\"/>\n"
+                "<gml:featureMember xmlns:gml=\"urn:x\" code=\"2\"></gml:featureMember>\n"
+                "<gml:featureMember code=\"3\"/>\n"),
+            false, false},
+        {"default namespace bound on the collection",
+            Collection(x,
+                "<gml:featureMember code=\"1\"/>\n<featureMember code=\"2\"/>\n"
+                "<gml:featureMember code=\"3\"/>\n"),
+            false, false},
+        {"second prefix bound on the collection",
+            Collection(" xmlns:g=\"" + namespace_collection::Gml + "\"",
+                "<gml:featureMember code=\"1\"/>\n<g:featureMember code=\"2\"/>\n"
+                "<gml:featureMember code=\"3\"/>\n<x:featureMember/>\n<x:featureMember/>\n"),
+            true, true},
+        {"members rebinding to the namespace they stand in",
+            Collection(gml,
+                "<featureMember code=\"1\"/>\n<featureMember code=\"2\"/>\n"
+                "<x:featureMember xmlns:x=\""
+                    + namespace_collection::Gml
+                    + "\"/>\n<featureMember code=\"3\"/>\n<featureMember xmlns=\"urn:x\"/>\n"
+                      "<gml:featureMember xmlns:gml=\"urn:x\"/>\n"),
+            true, true},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        namespace_collection::WriteSchemas(dir);
+        const std::string path = dir.Write("doc.gml", c.doc);
+        ValidationOptions options;
+        const ValidationResult one = ValidateFile(path, options);
+        EXPECT_EQ(one.issues.empty(), c.valid) << c.name << "\n" << IssueLines(one);
+        options.threads = 2;
+        for (const std::uint64_t partBytes : {1, 60}) {
+            options.partBytes = partBytes;
+            EXPECT_EQ(IssueRecords(ValidateFile(path, options)), IssueRecords(one))
+                << c.name << ", parts of " << partBytes;
+        }
+        if (c.inParts) {
+            options.partBytes = 1;
+            ValidationResult parts;
+            EXPECT_EQ(ValidateInParts(path, path, options, ScanRoot(path, path), parts),
+                OnePieceReason::None)
+                << c.name;
+        }
+    }
+}
+
 // Each way back to one piece is reached by a small document, and gives the one-thread report.
 TEST(ParallelValidation, EachReasonForOnePieceIsReachedBySmallDocument)
 {
@@ -463,6 +533,8 @@ TEST(ParallelValidation, EachReasonForOnePieceIsReachedBySmallDocument)
         {OnePieceReason::NoMembers, Schema::Own, unbounded, OwnCollection("", "\n")},
         {OnePieceReason::InstanceType, Schema::Own, unbounded,
             OwnCollection(" xsi:type=\"gml:Other\"", members)},
+        {OnePieceReason::NamespaceReference, Schema::Own, unbounded,
+            OwnCollection(" xmlns:y=\"urn:&#121;\"", members)},
         {OnePieceReason::Malformed, Schema::Own, unbounded,
             text::ReplaceAll(OwnCollection("", members), "</gml:FeatureCollection>", "")},
         {OnePieceReason::NotFeatureCollection, Schema::Own, unbounded,
