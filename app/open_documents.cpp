@@ -15,7 +15,7 @@ TDocumentList DocumentsOf(const QString &path)
     }
     const ArchiveListing listing = ListArchive(name);
     list.failure = listing.failure;
-    const auto reader = std::make_shared<ArchiveReader>(name, listing.members);
+    const auto reader = std::make_shared<ArchiveReader>(name, listing.members, listing.schemas);
     for (const ArchiveMember &member : listing.members)
         list.documents.push_back(
             {QString::fromStdString(MemberPath(name, member.name)), name, member, reader});
@@ -26,8 +26,8 @@ TDocument AloneDocument(const TDocument &document)
 {
     TDocument alone = document;
     if (document.IsMember())
-        alone.reader = std::make_shared<ArchiveReader>(
-            document.archive, std::vector<ArchiveMember> {document.member});
+        alone.reader = std::make_shared<ArchiveReader>(document.archive,
+            std::vector<ArchiveMember> {document.member}, document.reader->Schemas());
     return alone;
 }
 

@@ -41,7 +41,8 @@ std::vector<CheckTarget> FilesToCheck(
     // the reason after the members read before it.
     const auto addArchive = [&](CheckTarget archive) {
         const ArchiveListing listing = ListArchive(archive.path);
-        const auto reader = std::make_shared<ArchiveReader>(archive.path, listing.members);
+        const auto reader
+            = std::make_shared<ArchiveReader>(archive.path, listing.members, listing.schemas);
         for (const ArchiveMember &member : listing.members) {
             CheckTarget target {MemberPath(archive.path, member.name),
                 MemberPath(archive.key, member.name), TargetProblem::None, {}, archive.path, member,
@@ -139,7 +140,8 @@ void ReadArchivesForTargets(std::vector<CheckTarget> &files)
         std::vector<ArchiveMember> kept;
         for (const CheckTarget *target : members)
             kept.push_back(target->member);
-        const auto shared = std::make_shared<ArchiveReader>(members.front()->archive, kept);
+        const auto shared
+            = std::make_shared<ArchiveReader>(members.front()->archive, kept, reader->Schemas());
         for (CheckTarget *target : members)
             target->reader = shared;
     }

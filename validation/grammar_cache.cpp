@@ -255,11 +255,14 @@ std::shared_ptr<xc::XMLGrammarPool> CachedPoolFor(
     std::vector<std::string> resolved;
     auto add = [&](const std::string &ns, const std::string &location) {
         const auto where = resolver.Resolve(location, ns, systemId);
-        // Anything but a regular file is left to the parse, which names it in the report.
+        // Anything but a regular file is left to the parse, which names it in the report; a
+        // schema packed in an archive is never cached, so that it is not taken for another
+        // archive's or an installed schema of the same name.
         struct stat st
         {
         };
-        if (where.remote || where.location.empty() || ::stat(where.location.c_str(), &st) != 0
+        if (where.remote || where.packed != PackedSchemas::Lookup::Kind::Outside
+            || where.location.empty() || ::stat(where.location.c_str(), &st) != 0
             || !S_ISREG(st.st_mode))
             return false;
         key += ns + '\n' + where.location + '\n';

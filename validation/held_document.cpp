@@ -225,16 +225,24 @@ ArchiveListing ListArchive(const std::string &archivePath)
     ArchivePtr a = OpenArchive(archivePath, listing.failure);
     if (!a)
         return listing;
+    auto schemas = std::make_shared<PackedSchemas>(archivePath);
     archive_entry *entry = nullptr;
     for (std::uint64_t index = 0; NextEntry(a.get(), entry, listing.failure); ++index) {
         const std::string name = EntryName(entry, archivePath);
-        if (archive_entry_filetype(entry) == AE_IFREG && IsCheckedMember(name)) {
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        if (IsCheckedMember(name)) {
             listing.members.push_back({name, index,
                 archive_entry_size_is_set(entry)
                     ? static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)))
                     : 0});
+        } else if (!schemas->Take(a.get(), name)) {
+            listing.failure = ErrorOf(a.get());
+            break;
         }
     }
+    if (!schemas->Empty())
+        listing.schemas = std::move(schemas);
     return listing;
 }
 
@@ -243,8 +251,10 @@ void ArchiveReader::Closer::operator()(archive *a) const
     archive_read_free(a);
 }
 
-ArchiveReader::ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members)
+ArchiveReader::ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members,
+    std::shared_ptr<const PackedSchemas> schemas)
     : FPath(std::move(archivePath))
+    , FSchemas(std::move(schemas))
 {
     for (const ArchiveMember &member : members)
         FIndexes.push_back(member.index);

@@ -4,6 +4,7 @@
 
 #include "document_rest.h"
 #include "file_descriptor.h"
+#include "packed_schemas.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -57,6 +58,9 @@ struct ArchiveListing
 {
     std::vector<ArchiveMember> members; // the .gml and .xml members, in the archive's order
     std::string failure; // why the archive could not be read to its end
+    // The schemas packed beside the members, held as the archive is listed; null when it holds
+    // none.
+    std::shared_ptr<const PackedSchemas> schemas;
 };
 
 // The members of an archive that are validated, read without expanding them to disk.
@@ -71,8 +75,10 @@ std::string MemberPath(const std::string &archivePath, const std::string &member
 class ArchiveReader
 {
 public:
-    // The members that will be asked for, each once: the listing's, or some of them.
-    ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members);
+    // The members that will be asked for, each once: the listing's, or some of them; and the
+    // schemas packed beside them (the listing's).
+    ArchiveReader(std::string archivePath, const std::vector<ArchiveMember> &members,
+        std::shared_ptr<const PackedSchemas> schemas = nullptr);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader &) = delete;
     ArchiveReader &operator=(const ArchiveReader &) = delete;
@@ -87,6 +93,7 @@ public:
         const std::atomic<bool> *cancel = nullptr);
     // How many times the archive has been opened and read from its start.
     unsigned Opens() const;
+    const std::shared_ptr<const PackedSchemas> &Schemas() const { return FSchemas; }
 
 private:
     struct Closer
@@ -95,6 +102,7 @@ private:
     };
 
     const std::string FPath;
+    const std::shared_ptr<const PackedSchemas> FSchemas;
     std::vector<std::uint64_t> FIndexes; // of the members to be asked for, ascending
     mutable std::mutex FLock;
     std::condition_variable FTurn;

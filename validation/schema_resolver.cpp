@@ -22,6 +22,7 @@ SchemaResolver::SchemaResolver(const ValidationOptions &options, std::string doc
     , FDeadline(
           std::chrono::steady_clock::now() + std::chrono::seconds(options.remoteTimeoutSeconds))
     , FAllowNetwork(options.allowNetwork)
+    , FPacked(options.packedSchemas)
 {
     FCatalog = SchemaCatalog::Load(CatalogChain(options.schemasPath));
 }
@@ -57,6 +58,8 @@ xc::InputSource *SchemaResolver::resolveEntity(xc::XMLResourceIdentifier *identi
         FLastSchema = where.location;
     if (where.remote)
         return Remote(where.location);
+    if (where.packed != PackedSchemas::Lookup::Kind::Outside)
+        return Packed(where);
     if (where.location.empty())
         return nullptr;
     // An external entity other than those the document declares: its document type.
@@ -87,6 +90,16 @@ SchemaResolver::Resolution SchemaResolver::Resolve(
     }
     if (location.empty())
         return {};
+    if (FPacked) {
+        using Kind = PackedSchemas::Lookup::Kind;
+        const PackedSchemas::Lookup packed = FPacked->Find(location, base);
+        if (packed.kind == Kind::Missing && FCatalog && !ns.empty()) {
+            if (auto local = FCatalog->Resolve(ns))
+                return {*local};
+        }
+        if (packed.kind != Kind::Outside)
+            return {packed.systemId, false, packed.kind, packed.bytes};
+    }
     const std::string resolved = ResolveReference(location, base);
     if (IsRemoteAddress(resolved)) {
         if (FCatalog) {
@@ -130,6 +143,26 @@ xc::InputSource *SchemaResolver::Local(const std::string &path)
     }
     FLocalFiles.push_back(path);
     return std::make_unique<FileInputSource>(path, path, nullptr, true).release();
+}
+
+xc::InputSource *SchemaResolver::Packed(const Resolution &where)
+{
+    if (where.packedBytes) {
+        return std::make_unique<xc::MemBufInputSource>(
+            reinterpret_cast<const XMLByte *>(where.packedBytes->data()), where.packedBytes->size(),
+            XStr(where.location).get(), false)
+            .release();
+    }
+    if (where.packed == PackedSchemas::Lookup::Kind::TooLarge) {
+        ValidationIssue issue;
+        issue.severity = ValidationIssue::Severity::Error;
+        issue.reason = "the schema '" + where.location + "' is packed larger than "
+            + std::to_string(MaxPackedSchemaBytes >> 20) + " MiB and is not read";
+        issue.systemId = where.location;
+        return Refused(where.location, std::move(issue));
+    }
+    // Not in the archive: the parser says that it cannot be opened, as of a missing file.
+    return std::make_unique<UnavailableInputSource>(where.location).release();
 }
 
 xc::InputSource *SchemaResolver::Refused(const std::string &systemId, ValidationIssue issue)

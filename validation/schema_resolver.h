@@ -1,6 +1,7 @@
 // Finds the schemas and external entities the parser asks for.
 #pragma once
 
+#include "packed_schemas.h"
 #include "schema_catalog.h"
 #include "validation_types.h"
 
@@ -16,7 +17,9 @@
 // One resolver serves every parse of one document: a remote schema is fetched once.
 // Finds the schemas and document types the parser asks for: installed copies first (through
 // the catalog), then the location as it stands, and for a file that does not exist the
-// installed schema of its namespace; a remote location is fetched within the time left of the
+// installed schema of its namespace; a relative location inside an archive resolves among the
+// schemas packed in it, and for one not packed there the installed schema of its namespace (it
+// never leads onto the file system); a remote location is fetched within the time left of the
 // validation's allowance. Only regular files are read: any other file named as a schema is an
 // issue and never opened. External entities that the document declares (general and
 // parameter) are never read: each use is an issue naming the entity, and it stands for no
@@ -38,6 +41,9 @@ public:
     {
         std::string location;
         bool remote = false;
+        // A location inside the archive the document is packed in: never a file on disk.
+        PackedSchemas::Lookup::Kind packed = PackedSchemas::Lookup::Kind::Outside;
+        const std::string *packedBytes = nullptr; // of a packed schema held in memory
     };
     Resolution Resolve(
         const std::string &location, const std::string &ns, const std::string &base) const;
@@ -70,12 +76,14 @@ private:
     XERCES_CPP_NAMESPACE::InputSource *Local(const std::string &path);
     XERCES_CPP_NAMESPACE::InputSource *Remote(const std::string &address);
     XERCES_CPP_NAMESPACE::InputSource *Refused(const std::string &systemId, ValidationIssue issue);
+    XERCES_CPP_NAMESPACE::InputSource *Packed(const Resolution &where);
 
     std::string FDocumentSystemId;
     std::vector<ValidationIssue> &FIssues;
     std::chrono::steady_clock::time_point FDeadline;
     bool FAllowNetwork;
     std::shared_ptr<const SchemaCatalog> FCatalog;
+    std::shared_ptr<const PackedSchemas> FPacked;
     std::map<std::string, std::unique_ptr<std::string>> FBodies; // fetched, by address
     std::map<std::string, std::string> FFetchFailures; // address, reason
     std::vector<std::string> FLocalFiles;

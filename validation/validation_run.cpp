@@ -98,6 +98,12 @@ ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &
     ValidationPlan plan = PlanHeldValidation(
         reader.Hold(member, heldBytes ? heldBytes : HeldDocumentLimit(), cancel), path, {},
         schemasPath, languageName);
+    plan.packedSchemas = reader.Schemas();
+    if (plan.held.memory && plan.packedSchemas
+        && plan.packedSchemas->FolderHasSchema(member.name)) {
+        plan.stagingPath.clear();
+        plan.warnMissingSchemas = false;
+    }
     // Of a member that streams, only the start is held: its progress runs to the size the
     // archive states.
     if (plan.held.rest)
@@ -118,6 +124,7 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     options.partBytes = plan.tuning.partBytes;
     options.parserMemoryLimit = plan.tuning.parserMemoryLimit;
     options.documentRest = plan.held.rest.get();
+    options.packedSchemas = plan.packedSchemas;
     if (progress) {
         options.cancel = &progress->cancel;
         options.bytesRead = &progress->bytesRead;

@@ -61,6 +61,9 @@ struct ValidationPlan
     // Name under which the parser sees a held document that is not staged, so that relative
     // schema locations resolve from there; empty for path.
     std::string heldSystemId;
+    // Schemas packed in the archive a member comes from, among which its relative schema
+    // locations resolve first.
+    std::shared_ptr<const PackedSchemas> packedSchemas;
     // Compose the report's text and where each finding stands in it; the terminal writes the
     // report from the result instead (ReportHead, WriteFindings, ReportTail), never holding it.
     bool composeReport = true;
@@ -101,7 +104,10 @@ ValidationPlan PlanHeldValidation(HeldDocument held, const std::string &path,
 
 // The first step for a member of an archive, named as path ("archive!/path/in/archive"): its
 // bytes expanded into memory through the archive's reader, up to heldBytes (0 for
-// HeldDocumentLimit), the rest of a longer one left to stream; cancel stops the expansion.
+// HeldDocumentLimit), the rest of a longer one left to stream; cancel stops the expansion. A
+// member whose folder in the archive holds a schema is validated where it lies, as a file of
+// the unpacked folder would be: its relative schema locations resolve among the archive's
+// schemas first.
 ValidationPlan PlanMemberValidation(ArchiveReader &reader, const ArchiveMember &member,
     const std::string &path, const std::string &schemasPath, const std::string &languageName,
     const std::atomic<bool> *cancel = nullptr, std::uint64_t heldBytes = 0);

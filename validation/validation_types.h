@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class PackedSchemas;
+
 struct ValidationIssue
 {
     enum class Severity { Warning, Error, Fatal };
@@ -116,6 +118,9 @@ struct ValidationOptions
     // counted together, so that the parts stop once they pass the limit (the document is then
     // validated in one piece, which lists the first ones).
     std::atomic<std::size_t> *partFindings = nullptr;
+    // Schemas packed in the archive the document is a member of: its relative schema locations
+    // resolve among them first.
+    std::shared_ptr<const PackedSchemas> packedSchemas;
 };
 
 // Findings of one file listed at most (ValidationOptions::findingLimit): each costs 1.5-2 KB, so
