@@ -1,7 +1,7 @@
 // Work of the window done off its thread.
 #include "background_run.h"
 
-#include "vcl_controls.h"
+#include "report_layout.h"
 
 #include <QEventLoop>
 #include <QTextDocument>
@@ -41,6 +41,6 @@ TViewRun ValidateForView(const ValidationPlan &plan, ValidationProgress &progres
     findings->issues = TKeptFindings(outcome.result.issues);
     outcome.result.issues = {};
     run.findings = std::move(findings);
-    run.report = TMemo::PrepareDocument(QString::fromStdString(outcome.report), gui);
+    run.report = LayOutReport(QString::fromStdString(outcome.report), gui);
     return run;
 }

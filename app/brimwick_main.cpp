@@ -7,6 +7,7 @@
 #include "app_identity.h"
 #include "app_ini_file.h"
 #include "background_run.h"
+#include "current_finding.h"
 #include "error_list.h"
 #include "error_list_export.h"
 #include "file_path.h"
@@ -23,8 +24,9 @@
 #include "qt_translations.h"
 #include "report_file.h"
 #include "report_find.h"
+#include "report_view.h"
 #include "source_window.h"
-#include "source_window_place.h"
+#include "source_window_keeper.h"
 #include "text.h"
 #include "update_check_dialogs.h"
 #include "validation_run.h"
@@ -65,6 +67,7 @@ TBrimwickFrmMain::TBrimwickFrmMain(const QStringList &arguments, const QString &
     , FSchemasPath(schemasPath)
     , FTuning(tuning)
     , FObjectsProgram(FindObjectsProgram())
+    , FCurrent(new TCurrentFinding(this))
 {
     setObjectName("BrimwickFrmMain");
     setWindowTitle(AppName);
@@ -77,6 +80,18 @@ TBrimwickFrmMain::TBrimwickFrmMain(const QStringList &arguments, const QString &
     CreateDialogs();
     CreateMenus();
     CreateConnections();
+    FSource = new TSourceWindowKeeper(this, Panel2, *FCurrent, FReport);
+    connect(FSource, &TSourceWindowKeeper::RevalidateRequested, this, [this] {
+        // Once the source window that asked is done with its click.
+        QMetaObject::invokeMethod(
+            this,
+            [this, document = AloneDocument(FReport.document)] {
+                bool valid = false;
+                ValidateDocument(document, valid);
+                ShowDocumentList();
+            },
+            Qt::QueuedConnection);
+    });
 
     setGeometry(360, 167, 621, 334 + menuBar()->sizeHint().height());
     UpdateMinimumSize();
@@ -194,7 +209,7 @@ void TBrimwickFrmMain::ShowDocumentList()
     for (const auto &[document, valid] : FDocuments)
         ComboReports->addItem(DocumentLabel(document.path, valid));
     for (std::size_t i = 0; i < FDocuments.size(); ++i) {
-        if (FDocuments[i].first.path == FReportPath)
+        if (FDocuments[i].first.path == FReport.path)
             ComboReports->setCurrentIndex(static_cast<int>(i));
     }
     ComboReports->setVisible(FDocuments.size() > 1);
@@ -227,17 +242,14 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
     Memo1->AddLine(Path);
     Memo1->AddLine(QString::fromStdString(ValidationProgressLine()));
     Memo1->repaint();
-    FFindings.reset();
-    FReportPath.clear();
-    FReportHeld.reset();
-    FReportStreamed = false;
+    FReport = {};
+    FCurrent->SetFindings(nullptr);
     SetErrorListShown(false);
 #if BRIMWICK_MAP
     MapPanel1->Clear();
     MapPanel1->hide();
 #endif
-    if (FSourceWindow)
-        FSourceWindow->close();
+    FSource->Close();
 
     // Taken before the validation, so that a file changed while it runs is told apart; a held
     // member does not change.
@@ -284,18 +296,20 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
     Memo1->AdoptDocument(std::move(run.report));
     FSaveAllowed = true;
     ButtonSaveReport->setEnabled(true);
-    FReportPath = Path;
-    FReportDocument = document;
+    FReport.path = Path;
+    FReport.document = document;
     // Of a streamed member only the start was held: nothing to show.
-    FReportStreamed = plan.held.rest != nullptr;
-    FReportHeld = FReportStreamed ? nullptr : plan.held.memory;
-    FReportReadPath = FReportHeld ? QString::fromStdString(plan.held.ReadPath())
-        : FReportStreamed         ? QString()
-                                  : Path;
-    FReportStamp = FReportHeld ? StampOf(FReportReadPath.toStdString()) : stamp;
-    FFindings = std::move(run.findings);
-    FRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    SetErrorListShown(FFindings->Count() > 0);
+    FReport.streamed = plan.held.rest != nullptr;
+    FReport.held = FReport.streamed ? nullptr : plan.held.memory;
+    FReport.readPath = FReport.held ? QString::fromStdString(plan.held.ReadPath())
+        : FReport.streamed          ? QString()
+                                    : Path;
+    FReport.stamp = FReport.held ? StampOf(FReport.readPath.toStdString()) : stamp;
+    FReport.findings = std::move(run.findings);
+    FReport.seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    FCurrent->SetFindings(FReport.findings);
+    SetErrorListShown(FReport.findings->Count() > 0);
     StartMap();
     valid = run.valid;
     return true;
@@ -304,30 +318,14 @@ bool TBrimwickFrmMain::ValidateDocument(const TDocument &document, bool &valid)
 void TBrimwickFrmMain::StartMap()
 {
 #if BRIMWICK_MAP
-    if (!MenuItemMap->isChecked() || FReportPath.isEmpty() || FReportStreamed) {
+    if (!MenuItemMap->isChecked() || !FReport.Shown() || FReport.streamed) {
         MapPanel1->Clear();
         MapPanel1->hide();
         return;
     }
-    MapPanel1->Load(FReportReadPath, FFindings);
+    MapPanel1->Load(FReport.readPath, FReport.findings);
     MapPanel1->show();
 #endif
-}
-
-void TBrimwickFrmMain::ShowPickedFindings(const std::vector<int> &findings)
-{
-    if (!FFindings)
-        return;
-    // The list shows what the map selected: nothing for a valid object.
-    if (findings.empty()) {
-        ErrorList1->ClearSelection();
-        return;
-    }
-    ErrorList1->SelectFindings(findings);
-    ShowReportBlock(findings.front());
-    if (FSourceWindow && FSourceWindow->isVisible())
-        FSourceWindow->Open(
-            FReportReadPath, FReportStamp, FFindings, findings.front(), FReportPath);
 }
 
 void TBrimwickFrmMain::MenuItemMapClick()
@@ -336,7 +334,7 @@ void TBrimwickFrmMain::MenuItemMapClick()
     if (!MenuItemMap->isChecked()) {
         MapPanel1->Clear();
         MapPanel1->hide();
-    } else if (FReportStreamed) {
+    } else if (FReport.streamed) {
         // The map would be empty without a word: the user asked for it, so say why.
         MessageDlg(this,
             TranslateMsgQ("msgStreamedMemberNoMap",
@@ -344,7 +342,7 @@ void TBrimwickFrmMain::MenuItemMapClick()
                 "pamięci, więc zwalidowano go w trakcie czytania, bez zachowania jego treści. "
                 "Rozpakuj go, aby obejrzeć jego obiekty."),
             TMsgDlgType::mtInformation, mbOK);
-    } else if (FFindings && !MapPanel1->isVisible()) {
+    } else if (FReport.findings && !MapPanel1->isVisible()) {
         StartMap();
     }
 #endif
@@ -352,7 +350,7 @@ void TBrimwickFrmMain::MenuItemMapClick()
 
 void TBrimwickFrmMain::SetErrorListShown(bool shown)
 {
-    ErrorList1->SetFindings(shown ? FFindings : nullptr);
+    ErrorList1->SetFindings(shown ? FReport.findings : nullptr);
     ErrorList1->setVisible(shown);
     MenuItemSaveErrorList->setEnabled(shown && !FBusy);
     MenuItemSaveObjects->setEnabled(shown && !FBusy);
@@ -363,121 +361,17 @@ void TBrimwickFrmMain::SetErrorListShown(bool shown)
 
 bool TBrimwickFrmMain::ShowSourceAt(int reportLine)
 {
-    const int finding = FFindings ? FindingAtReportLine(*FFindings, reportLine) : -1;
-    if (finding < 0 || FReportPath.isEmpty())
-        return false;
-    ErrorList1->SelectFinding(finding, true);
-    OpenSourceAt(finding);
-    return true;
+    return Memo1->OpenFindingAt(reportLine);
 }
 
 void TBrimwickFrmMain::OpenSourceAt(int finding)
 {
-    if (!FFindings || FReportPath.isEmpty() || finding < 0
-        || static_cast<std::size_t>(finding) >= FFindings->Count())
-        return;
-    if (FReportStreamed) {
-        MessageDlg(this,
-            TranslateMsgQ("msgStreamedMemberNotShown",
-                "Tego dokumentu nie można pokazać: był zbyt duży, by trzymać go w pamięci, więc "
-                "zwalidowano go w trakcie czytania, bez zachowania jego treści. Rozpakuj go, aby "
-                "obejrzeć jego źródło."),
-            TMsgDlgType::mtInformation, mbOK);
-        return;
-    }
-    if (!FSourceWindow) {
-        FSourceWindow = new TSourceWindow(this);
-        // The source window steps through the list's order and tells where it went.
-        FSourceWindow->SetStepper([this](int from, int delta) -> std::optional<int> {
-            if (!ErrorList1->isVisible() || ErrorList1->Model().ShownCount() == 0)
-                return std::nullopt;
-            return ErrorList1->Model().Neighbour(from, delta);
-        });
-        connect(FSourceWindow, &TSourceWindow::RevalidateRequested, this, [this] {
-            // Once the source window that asked is done with its click.
-            QMetaObject::invokeMethod(
-                this,
-                [this, document = AloneDocument(FReportDocument)] {
-                    bool valid = false;
-                    ValidateDocument(document, valid);
-                    ShowDocumentList();
-                },
-                Qt::QueuedConnection);
-        });
-        PlaceSourceWindow();
-        connect(FSourceWindow, &TSourceWindow::FindingShown, this, [this](int shown) {
-            ErrorList1->SelectFinding(shown, true);
-            ShowReportBlock(shown);
-#if BRIMWICK_MAP
-            if (MapPanel1->isVisible())
-                MapPanel1->ShowFinding(shown);
-#endif
-        });
-    }
-    FSourceWindow->Open(FReportReadPath, FReportStamp, FFindings, finding, FReportPath);
-    FSourceWindow->show();
-    FSourceWindow->raise();
-    FSourceWindow->activateWindow();
+    FCurrent->Open(finding, this);
 }
 
-void TBrimwickFrmMain::PlaceSourceWindow()
+TSourceWindow *TBrimwickFrmMain::SourceWindow() const
 {
-    const QRect main = frameGeometry();
-    // The source window has no frame yet; the main window's stands for it.
-    const QSize frame(main.width() - geometry().width(), main.height() - geometry().height());
-    const TWindowPlace place = SourceWindowPlace(screen()->availableGeometry(), main, frame,
-        FSourceWindow->size(), FSourceWindow->minimumSizeHint(),
-        geometry().top() + menuBar()->height() + Panel2->height());
-    FSourceWindow->resize(place.size);
-    FSourceWindow->move(place.at);
-}
-
-void TBrimwickFrmMain::GoToFinding(int finding)
-{
-    if (!FFindings || finding < 0 || static_cast<std::size_t>(finding) >= FFindings->Count())
-        return;
-    ShowReportBlock(finding);
-#if BRIMWICK_MAP
-    if (MapPanel1->isVisible())
-        MapPanel1->ShowFinding(finding);
-#endif
-    if (FSourceWindow && FSourceWindow->isVisible())
-        FSourceWindow->Open(FReportReadPath, FReportStamp, FFindings, finding, FReportPath);
-}
-
-void TBrimwickFrmMain::ShowReportBlock(int finding)
-{
-    const TReportLines lines = FFindings->lines[static_cast<std::size_t>(finding)];
-    const QTextBlock first = Memo1->document()->findBlockByNumber(lines.first);
-    const QTextBlock last = Memo1->document()->findBlockByNumber(lines.last);
-    if (!first.isValid() || !last.isValid())
-        return;
-    // From the end of the text back up, the block comes to stand at the top of the view.
-    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    QTextCursor cursor(Memo1->document());
-    cursor.setPosition(last.position() + last.length() - 1);
-    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
-    Memo1->ensureCursorVisible();
-}
-
-int TBrimwickFrmMain::FindingNearLine(std::int64_t line) const
-{
-    if (!FFindings)
-        return -1;
-    int best = -1, before = -1;
-    for (std::size_t i = 0; i < FFindings->Count(); ++i) {
-        if (FFindings->InOtherFile(i))
-            continue;
-        const std::int64_t at = FFindings->issues[i].line;
-        const auto index = static_cast<int>(i);
-        if (at >= line && (best < 0 || at < FFindings->issues[static_cast<std::size_t>(best)].line))
-            best = index;
-        if (at < line
-            && (before < 0 || at > FFindings->issues[static_cast<std::size_t>(before)].line))
-            before = index;
-    }
-    return best >= 0 ? best : before;
+    return FSource->Window();
 }
 
 void TBrimwickFrmMain::MenuItemNextErrorClick()
@@ -492,35 +386,35 @@ void TBrimwickFrmMain::MenuItemPreviousErrorClick()
 
 void TBrimwickFrmMain::MenuItemGoToErrorClick()
 {
-    if (!FFindings || FFindings->Count() == 0)
+    if (!FReport.findings || FReport.findings->Count() == 0)
         return;
     bool ok = false;
     const int current = std::max(ErrorList1->CurrentFinding(), 0) + 1;
     const int number
         = QInputDialog::getInt(this, TranslateMsgQ("msgGoToErrorTitle", "Przejdź do błędu"),
             TranslateMsgQ("msgGoToErrorNumber", "Numer błędu:"), current, 1,
-            static_cast<int>(FFindings->Count()), 1, &ok);
+            static_cast<int>(FReport.findings->Count()), 1, &ok);
     if (ok)
         ErrorList1->SelectFinding(number - 1);
 }
 
 void TBrimwickFrmMain::MenuItemGoToLineClick()
 {
-    if (!FFindings || FFindings->Count() == 0)
+    if (!FReport.findings || FReport.findings->Count() == 0)
         return;
     bool ok = false;
     const int line
         = QInputDialog::getInt(this, TranslateMsgQ("msgGoToLineTitle", "Przejdź do wiersza"),
             TranslateMsgQ("msgGoToLineNumber", "Numer wiersza pliku:"), 1, 1,
             std::numeric_limits<int>::max(), 1, &ok);
-    const int finding = ok ? FindingNearLine(line) : -1;
+    const int finding = ok ? FindingNearLine(*FReport.findings, line) : -1;
     if (finding >= 0)
         ErrorList1->SelectFinding(finding);
 }
 
 void TBrimwickFrmMain::MenuItemSaveErrorListClick()
 {
-    if (!FFindings || FFindings->Count() == 0)
+    if (!FReport.findings || FReport.findings->Count() == 0)
         return;
     ErrorList1->ApplyFilter();
     SaveDialog2->SetInitialDir(ProposedReportFolder(FRecentPath));
@@ -530,8 +424,8 @@ void TBrimwickFrmMain::MenuItemSaveErrorListClick()
         return;
     const QString name = SaveDialog2->FileName();
     const QByteArray bytes = name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
-        ? ErrorListJson(
-            ErrorList1->Model(), FRecentPath.toStdString(), FSchemasPath.toStdString(), FRunSeconds)
+        ? ErrorListJson(ErrorList1->Model(), FRecentPath.toStdString(), FSchemasPath.toStdString(),
+            FReport.seconds)
         : ErrorListCsv(ErrorList1->Model());
     QString error;
     if (!WriteErrorListFile(name, bytes, error)) {
@@ -545,9 +439,9 @@ void TBrimwickFrmMain::MenuItemSaveErrorListClick()
 
 void TBrimwickFrmMain::MenuItemSaveObjectsClick()
 {
-    if (!FFindings || FFindings->Count() == 0 || FReportPath.isEmpty())
+    if (!FReport.findings || FReport.findings->Count() == 0 || !FReport.Shown())
         return;
-    if (FReportDocument.IsMember()) {
+    if (FReport.document.IsMember()) {
         // The program that writes the layer reads a file by its name, and the member is none.
         MessageDlg(this,
             TranslateMsgQ("msgObjectsOfMember",
@@ -575,10 +469,11 @@ void TBrimwickFrmMain::MenuItemSaveObjectsClick()
 
 void TBrimwickFrmMain::SaveObjectsTo(const QString &name)
 {
-    if (!FFindings || FFindings->Count() == 0 || FReportPath.isEmpty() || FObjectsProgram.empty())
+    if (!FReport.findings || FReport.findings->Count() == 0 || !FReport.Shown()
+        || FObjectsProgram.empty())
         return;
     const std::vector<FileFindings> request {
-        ObjectFindingsOf(*FFindings, FReportPath.toStdString())};
+        ObjectFindingsOf(*FReport.findings, FReport.path.toStdString())};
     std::ostringstream messages;
     bool written = false;
     FProgressPanel->Start(0, nullptr, false);
@@ -624,17 +519,6 @@ bool TBrimwickFrmMain::eventFilter(QObject *watched, QEvent *event)
         const int left = ButtonSaveReport->geometry().right() + 8;
         ComboReports->setGeometry(left, 8, std::max(120, Panel2->width() - left - 8), 25);
     }
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (ShowSourceAt(Memo1->cursorForPosition(mouse->position().toPoint()).blockNumber()))
-            return true;
-    }
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-            && ShowSourceAt(Memo1->textCursor().blockNumber()))
-            return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -661,8 +545,9 @@ void TBrimwickFrmMain::SetCommandsEnabled(bool enabled)
     for (TMenuItem *command : {MenuItemOpenFile, MenuItemSaveReport, MenuItemFind, MenuItemSchemas,
              MenuItemCheckForUpdates, MenuItemAbout})
         command->setEnabled(enabled);
-    MenuItemSaveErrorList->setEnabled(enabled && FFindings && FFindings->Count() > 0);
-    MenuItemSaveObjects->setEnabled(enabled && FFindings && FFindings->Count() > 0);
+    const bool listed = FReport.findings && FReport.findings->Count() > 0;
+    MenuItemSaveErrorList->setEnabled(enabled && listed);
+    MenuItemSaveObjects->setEnabled(enabled && listed);
     ButtonOpenFile->setEnabled(enabled);
     ButtonSaveReport->setEnabled(enabled && FSaveAllowed);
     if (!enabled)
@@ -791,16 +676,7 @@ void TBrimwickFrmMain::FindDialog1Find()
             TMsgDlgType::mtInformation, mbOK);
         return;
     }
-    // The view counts one position per line break where the report text counts CR LF.
-    const qsizetype start = FSelPos - 1;
-    const qsizetype breaksBefore = report.left(start).count(QChar('\r'));
-    const qsizetype breaksInside = report.mid(start, findText.size()).count(QChar('\r'));
-    QTextCursor cursor = Memo1->textCursor();
-    cursor.setPosition(static_cast<int>(start - breaksBefore));
-    cursor.setPosition(static_cast<int>(start - breaksBefore + findText.size() - breaksInside),
-        QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
-    Memo1->ensureCursorVisible();
+    Memo1->SelectInText(report, FSelPos - 1, findText.size());
     // The find dialog keeps the focus, so that Enter finds the next match.
     FindDialog1->activateWindow();
 }

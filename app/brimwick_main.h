@@ -23,8 +23,7 @@
 // user-interface thread) and the about box.
 
 #include "open_documents.h"
-#include "report_findings.h"
-#include "source_file.h"
+#include "shown_report.h"
 #include "validation_run.h"
 #include "vcl_controls.h"
 
@@ -38,11 +37,14 @@ class QComboBox;
 class QSplitter;
 class QTranslator;
 class QVBoxLayout;
+class TCurrentFinding;
 class TErrorList;
 class TFindDialog;
 class TMapPanel;
 class TProgressPanel;
+class TReportView;
 class TSourceWindow;
+class TSourceWindowKeeper;
 
 class TBrimwickFrmMain : public QMainWindow, public TControlGeometry<TBrimwickFrmMain>
 {
@@ -82,7 +84,7 @@ public:
 
     qsizetype SelPos() const { return FSelPos; }
     QString RecentPath() const { return FRecentPath; }
-    TSourceWindow *SourceWindow() const { return FSourceWindow; }
+    TSourceWindow *SourceWindow() const;
     bool Validating() const { return FRun != nullptr; }
     // A validation or a download runs; the window takes only its live commands.
     bool Busy() const { return FBusy; }
@@ -93,7 +95,7 @@ public:
     TSpeedButton *ButtonSaveReport;
     // The documents of the last open command, drop or command line, when they are several.
     QComboBox *ComboReports;
-    TMemo *Memo1;
+    TReportView *Memo1;
     TErrorList *ErrorList1;
     TMapPanel *MapPanel1; // null in a build without the map
     TFileDialog *OpenDialog1;
@@ -151,11 +153,6 @@ public slots:
     bool ShowSourceAt(int reportLine);
     // Opens the source window at a finding (0-based).
     void OpenSourceAt(int finding);
-    // Moves the report, the map, and the source window when it is open, to a finding.
-    void GoToFinding(int finding);
-    // The finding at or after a line of the validated file, or the last before it; -1 when
-    // there is none.
-    int FindingNearLine(std::int64_t line) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -185,16 +182,9 @@ private:
     void CreateMenus();
     void CreateConnections();
     void UpdateMinimumSize();
-    // Scrolls the report to a finding's block and selects it.
-    void ShowReportBlock(int finding);
     void SetErrorListShown(bool shown);
-    // Selects the findings of an object clicked on the map in the list, and moves the report
-    // and an open source window to the first.
-    void ShowPickedFindings(const std::vector<int> &findings);
     // Reads the validated file's objects onto the map, when the map is wanted.
     void StartMap();
-    // Places the source window, before its first showing.
-    void PlaceSourceWindow();
 
     qsizetype FSelPos = 0;
     QString FRecentPath;
@@ -216,17 +206,8 @@ private:
     // The documents ComboReports lists, with their verdicts.
     std::vector<std::pair<TDocument, bool>> FDocuments;
     bool FAddToDocuments = false; // a drop is adding its files to FDocuments
-    // The report on screen: the file it is about as it was validated, and its findings. A
-    // member of an archive stays held in memory while its report is shown, and is read from
-    // FReportReadPath; one too large to be held was validated as it streamed by, and is not
-    // shown.
-    TDocument FReportDocument;
-    QString FReportReadPath;
-    std::shared_ptr<const FileDescriptor> FReportHeld;
-    bool FReportStreamed = false;
-    QString FReportPath;
-    FileStamp FReportStamp;
-    std::shared_ptr<const TReportFindings> FFindings;
-    double FRunSeconds = 0; // the time the validation took
-    TSourceWindow *FSourceWindow = nullptr;
+    TShownReport FReport;
+    // The finding that the report, the list, the map and the source window stand at.
+    TCurrentFinding *FCurrent;
+    TSourceWindowKeeper *FSource;
 };

@@ -2,6 +2,7 @@
 #include "error_list.h"
 
 #include "app_ini_file.h"
+#include "current_finding.h"
 #include "debug_log.h"
 #include "lang.h"
 
@@ -185,6 +186,31 @@ void TErrorList::SetFindings(std::shared_ptr<const TReportFindings> findings)
     FModel.SetFilter({});
     FModel.SetFindings(std::move(findings));
     FQuiet = false;
+}
+
+void TErrorList::Follow(TCurrentFinding &current)
+{
+    connect(this, &TErrorList::FindingSelected, &current,
+        [this, &current](int finding) { current.MoveTo(finding, this); });
+    connect(this, &TErrorList::FindingActivated, &current,
+        [this, &current](int finding) { current.Open(finding, this); });
+    connect(&current, &TCurrentFinding::Moved, this,
+        [this](int finding, const std::vector<int> &picked, const QObject *by) {
+            if (by == this)
+                return;
+            // The list shows what was picked: nothing for a valid object on the map.
+            if (picked.size() > 1)
+                SelectFindings(picked);
+            else if (finding < 0)
+                ClearSelection();
+            else
+                SelectFinding(finding, true);
+        });
+    current.SetOrder([this](int from, int delta) -> std::optional<int> {
+        if (!isVisible() || FModel.ShownCount() == 0)
+            return std::nullopt;
+        return FModel.Neighbour(from, delta);
+    });
 }
 
 void TErrorList::UpdateCount()

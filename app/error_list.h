@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTreeView;
+class TCurrentFinding;
 
 class TErrorList : public QWidget
 {
@@ -41,6 +42,9 @@ public:
     bool Step(int delta);
     // Applies the filter typed so far at once, without waiting for the typing to pause.
     void ApplyFilter();
+    // Selects the current finding's rows as it moves, moves it to the row the user selects,
+    // and gives it the order of the rows shown to step through.
+    void Follow(TCurrentFinding &current);
 
 signals:
     // The user selected a finding's row (by click, keys or Step).

@@ -2,12 +2,14 @@
 #include "brimwick_main.h"
 
 #include "app_icons.h"
+#include "current_finding.h"
 #include "error_list.h"
 #include "find_dialog.h"
 #if BRIMWICK_MAP
 #include "map_panel.h"
 #endif
 #include "progress_panel.h"
+#include "report_view.h"
 #include "vcl_controls.h"
 
 #include <QComboBox>
@@ -47,7 +49,7 @@ void TBrimwickFrmMain::CreatePanel()
     FViews = new QSplitter(Qt::Vertical, central);
     FViews->setObjectName("ViewSplitter");
     FViews->setChildrenCollapsible(false);
-    Memo1 = new TMemo("Memo1", FViews);
+    Memo1 = new TReportView(FViews);
     Memo1->setReadOnly(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -187,12 +189,9 @@ void TBrimwickFrmMain::CreateConnections()
     connect(
         MenuItemGoToError, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemGoToErrorClick);
     connect(MenuItemGoToLine, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemGoToLineClick);
-    connect(ErrorList1, &TErrorList::FindingSelected, this, &TBrimwickFrmMain::GoToFinding);
-    connect(ErrorList1, &TErrorList::FindingActivated, this, &TBrimwickFrmMain::OpenSourceAt);
     connect(MenuItemSchemas, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemSchemasClick);
     connect(MenuItemMap, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemMapClick);
 #if BRIMWICK_MAP
-    connect(MapPanel1, &TMapPanel::FindingsPicked, this, &TBrimwickFrmMain::ShowPickedFindings);
     // A file without objects to draw leaves the room to the report.
     connect(MapPanel1, &TMapPanel::Loaded, this,
         [this] { MapPanel1->setVisible(!MapPanel1->Empty()); });
@@ -202,9 +201,12 @@ void TBrimwickFrmMain::CreateConnections()
     connect(MenuItemAbout, &QAction::triggered, this, &TBrimwickFrmMain::MenuItemAboutClick);
     connect(FProgressPanel, &TProgressPanel::CancelRequested, this,
         &TBrimwickFrmMain::CancelValidation);
-    // A double click or Enter on an error of the report opens the source window there.
-    Memo1->viewport()->installEventFilter(this);
-    Memo1->installEventFilter(this);
+    // The views follow one current finding, and each moves it.
+    Memo1->Follow(*FCurrent);
+    ErrorList1->Follow(*FCurrent);
+#if BRIMWICK_MAP
+    MapPanel1->Follow(*FCurrent);
+#endif
     Panel2->installEventFilter(this);
 }
 

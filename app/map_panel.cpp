@@ -1,6 +1,7 @@
 // The map view of the window.
 #include "map_panel.h"
 
+#include "current_finding.h"
 #include "debug_log.h"
 #include "lang.h"
 #include "map_reader.h"
@@ -151,6 +152,17 @@ std::vector<int> TMapPanel::FindingsOf(int object) const
         return {};
     const auto at = FFindingsOfId.find(FView->Objects().GmlId(static_cast<std::size_t>(object)));
     return at == FFindingsOfId.end() ? std::vector<int> {} : at->second;
+}
+
+void TMapPanel::Follow(TCurrentFinding &current)
+{
+    connect(this, &TMapPanel::FindingsPicked, &current,
+        [this, &current](const std::vector<int> &findings) { current.Pick(findings, this); });
+    connect(&current, &TCurrentFinding::Moved, this,
+        [this](int finding, const std::vector<int> &, const QObject *by) {
+            if (by != this && finding >= 0 && isVisible())
+                ShowFinding(finding);
+        });
 }
 
 bool TMapPanel::ShowFinding(int finding)

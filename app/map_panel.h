@@ -19,6 +19,7 @@
 
 class MapReader;
 class QLabel;
+class TCurrentFinding;
 class TMapView;
 
 class TMapPanel : public QWidget
@@ -45,6 +46,9 @@ public:
     int ObjectOf(int finding) const;
     // The findings of an object, in the report's order.
     std::vector<int> FindingsOf(int object) const;
+    // Brings the current finding's object into view while the map is shown, and picks the
+    // findings of an object the user clicks.
+    void Follow(TCurrentFinding &current);
 
     TMapView *View() const { return FView; }
     QString StatusText() const;

@@ -32,15 +32,13 @@ struct TReportFindings
     std::int64_t LineOffset(std::size_t index) const;
 };
 
-// The lines of the report view that each span of the report covers. The view breaks a line
-// at CR LF, LF, CR, U+2029 and the two frame marks U+FDD0 and U+FDD1, as a text document
-// reads plain text; spans come in ascending order.
-std::vector<TReportLines> ReportViewLines(
-    const std::string &report, const std::vector<FindingSpan> &spans);
-
 // The findings that lie in the validated file itself, as the layer of faulty objects wants
 // them; path names the file to read the objects from.
 FileFindings ObjectFindingsOf(const TReportFindings &findings, const std::string &path);
 
 // Index of the finding whose block holds the report line, or -1.
 int FindingAtReportLine(const TReportFindings &findings, int reportLine);
+
+// The finding at or after a line of the validated file, or the last before it; -1 when there
+// is none.
+int FindingNearLine(const TReportFindings &findings, std::int64_t line);

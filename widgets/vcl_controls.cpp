@@ -113,15 +113,6 @@ void TMemo::SetText(const QString &value)
     setPlainText(WithViewLineBreaks(value));
 }
 
-std::unique_ptr<QTextDocument> TMemo::PrepareDocument(const QString &text, QThread *target)
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setPlainText(WithViewLineBreaks(text));
-    document->moveToThread(target);
-    return document;
-}
-
 void TMemo::AdoptDocument(std::unique_ptr<QTextDocument> document)
 {
     // A document adopted before is ours to free; the memo's own first document belongs to

@@ -134,10 +134,8 @@ public:
     void Clear() { clear(); }
     void AddLine(const QString &line);
 
-    // Builds the document of a text on any thread, so that a long report does not hold up
-    // the window; the document is moved to the given thread when done.
-    static std::unique_ptr<QTextDocument> PrepareDocument(const QString &text, QThread *target);
-    // Shows a document made by PrepareDocument; the memo takes it over.
+    // Shows a document laid out elsewhere (on any thread, then moved to the memo's); the memo
+    // takes it over.
     void AdoptDocument(std::unique_ptr<QTextDocument> document);
 
 protected:

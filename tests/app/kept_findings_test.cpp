@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -101,4 +105,47 @@ TEST(KeptFindings, GiveBackEveryFieldOfEveryFinding)
             EXPECT_EQ(view.lineOffset, issues[i].lineOffset);
         }
     }
+}
+
+// Thousands of findings of one kind keep the texts they share once: each such field reads the
+// same bytes, and every text lies in one block no longer than the distinct texts together.
+TEST(KeptFindings, KeepTheTextsTheyShareOnce)
+{
+    const std::string kind = "cvc-complex-type.2.4.a: element nie jest tu oczekiwany";
+    const std::string path = "/egb:FeatureCollection/gml:featureMember/egb:EGB_DzialkaEwidencyjna";
+    std::vector<ValidationIssue> issues(2000);
+    std::size_t distinct = kind.size() + path.size();
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        ValidationIssue &issue = issues[i];
+        issue.line = static_cast<std::int64_t>(i) + 1;
+        issue.systemId = "plik.gml";
+        issue.kind = kind;
+        issue.path = path;
+        issue.attribute = "xlink:href";
+        issue.featureType = "egb:EGB_DzialkaEwidencyjna";
+        issue.objectId = {"PL.PZGIK.1465", "D" + std::to_string(i), "2021-01-01T00:00:00"};
+        issue.reason = "Powód " + std::to_string(i);
+        distinct += issue.reason.size() + issue.objectId.localId.size();
+    }
+    distinct += std::string("plik.gmlxlink:hrefegb:EGB_DzialkaEwidencyjnaPL.PZGIK.1465"
+                            "2021-01-01T00:00:00")
+                    .size();
+    const TKeptFindings kept(issues);
+    const TKeptFinding first = kept[0];
+    const char *lowest = first.kind.data(), *highest = first.kind.data();
+    for (std::size_t i = 0; i < kept.Count(); ++i) {
+        const TKeptFinding finding = kept[i];
+        for (const auto &[shared, once] :
+            {std::pair {finding.kind, first.kind}, {finding.path, first.path},
+                {finding.systemId, first.systemId}, {finding.attribute, first.attribute},
+                {finding.featureType, first.featureType},
+                {finding.namespaceName, first.namespaceName}, {finding.versionId, first.versionId}})
+            ASSERT_EQ(shared.data(), once.data()) << i;
+        for (const std::string_view text : {finding.kind, finding.path, finding.reason,
+                 finding.localId, finding.systemId, finding.featureType}) {
+            lowest = std::min(lowest, text.data(), std::less<> {});
+            highest = std::max(highest, text.data() + text.size(), std::less<> {});
+        }
+    }
+    EXPECT_LE(static_cast<std::size_t>(highest - lowest), distinct);
 }

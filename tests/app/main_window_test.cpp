@@ -14,6 +14,8 @@
 #include "modal_watch.h"
 #include "qt_translations.h"
 #include "report_file.h"
+#include "report_layout.h"
+#include "report_view.h"
 #include "shfolders.h"
 #include "source_view.h"
 #include "source_window.h"
@@ -445,7 +447,7 @@ private slots:
     {
         auto w = Shown({});
         const QString text = QString::fromUtf8("a\u00A0b\r\nc\u2028d\r\ne");
-        w->Memo1->AdoptDocument(TMemo::PrepareDocument(text, QThread::currentThread()));
+        w->Memo1->AdoptDocument(LayOutReport(text, QThread::currentThread()));
         QCOMPARE(w->Memo1->Text(), text);
         w->Memo1->SetText(text);
         QCOMPARE(w->Memo1->Text(), text);

@@ -1,7 +1,7 @@
 // The lines of the report view that hold each finding, against the view's own document.
 #include "report.h"
 #include "report_findings.h"
-#include "vcl_controls.h"
+#include "report_layout.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,7 +51,7 @@ TEST(ReportFindings, ViewLinesAreThoseOfTheViewsDocument)
         }
         const std::vector<TReportLines> lines = ReportViewLines(report, spans);
         const auto document
-            = TMemo::PrepareDocument(QString::fromStdString(report), QThread::currentThread());
+            = LayOutReport(QString::fromStdString(report), QThread::currentThread());
         ASSERT_EQ(lines.size(), result.issues.size());
         const auto blockText
             = [&](int number) { return document->findBlockByNumber(number).text(); };

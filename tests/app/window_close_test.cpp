@@ -1,6 +1,7 @@
 // Closing the main window while a validation runs: the validation stops first, then the
 // window closes.
 #include "brimwick_main.h"
+#include "report_view.h"
 #include "test_helpers.h"
 #include "xerces_session.h"
 
