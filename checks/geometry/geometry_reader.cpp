@@ -141,26 +141,10 @@ void GeometryReader::StartElement(
         }
         break;
     case Name::LinearRing:
-        if (FTarget == PathTarget::None) {
-            frame.Kind = Role::CurvePath;
-            FGeometry.Shape = GeometryShape::Curve;
-            FGeometry.Curves.emplace_back();
-            FTarget = PathTarget::Curve;
-        }
-        OpenPiece(PieceKind::Line, line);
-        break;
     case Name::LineLike:
     case Name::ArcLike:
-        if (FTarget == PathTarget::None) {
-            frame.Kind = Role::CurvePath;
-            if (FGeometry.Shape != GeometryShape::Surface)
-                FGeometry.Shape = GeometryShape::Curve;
-            FGeometry.Curves.emplace_back();
-            FTarget = PathTarget::Curve;
-        }
-        OpenPiece(name == Name::ArcLike ? PieceKind::ArcString : PieceKind::Line, line);
-        break;
     case Name::CurveHolder:
+        // Outside a surface's ring, a curve of its own begins here.
         if (FTarget == PathTarget::None) {
             frame.Kind = Role::CurvePath;
             if (FGeometry.Shape != GeometryShape::Surface)
@@ -168,6 +152,8 @@ void GeometryReader::StartElement(
             FGeometry.Curves.emplace_back();
             FTarget = PathTarget::Curve;
         }
+        if (name != Name::CurveHolder)
+            OpenPiece(name == Name::ArcLike ? PieceKind::ArcString : PieceKind::Line, line);
         break;
     case Name::Ring:
     case Name::Other:
