@@ -1,6 +1,7 @@
 // Parcels, boundary points, buildings and precincts checked against each other on an STRtree.
 #include "egib_relations.h"
 
+#include "convex_overlap.h"
 #include "geos_build.h"
 
 #include <algorithm>
@@ -169,6 +170,16 @@ private:
                     = std::min(e.MaxSecond, o.MaxSecond) - std::max(e.MinSecond, o.MinSecond);
                 if (w * h <= S.AreaTolerance)
                     continue;
+                ++Stats.NeighbourPairs;
+                // Neighbours mostly share an edge and nothing more; where one is convex, its
+                // edges clip the other and tell so without an overlay.
+                const auto ra = T.FOutlines.SingleRing(T.FParcels[i].Outline);
+                const auto rb = T.FOutlines.SingleRing(T.FParcels[j].Outline);
+                if (!ra.empty() && !rb.empty())
+                    if (const auto shared = SharedArea(ra, rb);
+                        shared && *shared <= S.AreaTolerance)
+                        continue;
+                ++Stats.Overlays;
                 GeosGeometry b = T.FOutlines.Geometry(G, T.FParcels[j].Outline);
                 GeometryFinding f;
                 if (!b || !Beyond(a.get(), b.get(), true, f))
@@ -303,6 +314,10 @@ private:
         }
     }
 
+public:
+    RelationStats Stats;
+
+private:
     EgibTables &T;
     const GeometrySettings &S;
     GeosContext G;
@@ -310,9 +325,13 @@ private:
 };
 
 std::vector<GeometryFinding> CheckEgibRelations(
-    EgibTables &tables, const GeometrySettings &settings)
+    EgibTables &tables, const GeometrySettings &settings, RelationStats *stats)
 {
-    return EgibRelations(tables, settings).Run();
+    EgibRelations relations(tables, settings);
+    std::vector<GeometryFinding> findings = relations.Run();
+    if (stats != nullptr)
+        *stats = relations.Stats;
+    return findings;
 }
 
 } // namespace geometry

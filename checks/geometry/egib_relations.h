@@ -49,9 +49,16 @@ private:
         FParcelPrecincts;
 };
 
+// How much of the work went to the geometry library's overlays (what the convex shortcut spares).
+struct RelationStats
+{
+    std::size_t NeighbourPairs = 0; // parcels whose envelopes share more than the tolerance
+    std::size_t Overlays = 0; // pairs given to GEOS to work out their shared area
+};
+
 // Runs the rules on the tables; the findings come in an order that does not depend on how
 // the pass was split into parts.
 std::vector<GeometryFinding> CheckEgibRelations(
-    EgibTables &tables, const GeometrySettings &settings);
+    EgibTables &tables, const GeometrySettings &settings, RelationStats *stats = nullptr);
 
 } // namespace geometry

@@ -86,6 +86,15 @@ Envelope OutlineStore::Bounds(std::uint32_t surface) const
     return e;
 }
 
+std::span<const Position> OutlineStore::SingleRing(std::uint32_t surface) const
+{
+    const auto [ringBegin, ringEnd] = Rings(surface);
+    if (ringEnd != ringBegin + 1)
+        return {};
+    const std::uint64_t begin = ringBegin == 0 ? 0 : FRingEnd[ringBegin - 1];
+    return std::span<const Position>(FPositions).subspan(begin, FRingEnd[ringBegin] - begin);
+}
+
 void OutlineStore::ForEachVertex(
     std::uint32_t surface, const std::function<void(const Position &)> &visit) const
 {

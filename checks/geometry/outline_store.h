@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace geometry {
@@ -26,6 +27,8 @@ public:
 
     GeosGeometry Geometry(const GeosContext &context, std::uint32_t surface) const;
     Envelope Bounds(std::uint32_t surface) const;
+    // The surface's one ring, closed; empty when it has holes or several patches.
+    std::span<const Position> SingleRing(std::uint32_t surface) const;
     // Each vertex the file wrote, a ring's closing one not again.
     void ForEachVertex(
         std::uint32_t surface, const std::function<void(const Position &)> &visit) const;

@@ -117,6 +117,25 @@ TEST(EgibRelations, ASoundDeliveryGivesNoFinding)
     EXPECT_TRUE(RunRules(SoundDelivery(), 1).empty());
 }
 
+// Convex neighbours that share an edge are told apart without an overlay: a 3 x 3 grid of
+// parallelograms, whose envelopes overlap.
+TEST(EgibRelations, ConvexNeighboursNeedNoOverlay)
+{
+    auto corner = [](int r, int c) { return At(100.0 * r, 100.0 * c + 30.0 * r); };
+    EgibTables tables;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            ReadGeometry g = Box(0, 0, 1, 1);
+            g.Patches[0].Exterior.Positions = {corner(r, c), corner(r, c + 1), corner(r + 1, c + 1),
+                corner(r + 1, c), corner(r, c)};
+            tables.AddParcel(std::uint32_t(r * 3 + c), g);
+        }
+    RelationStats stats;
+    EXPECT_TRUE(CheckEgibRelations(tables, GeometrySettings {}, &stats).empty());
+    EXPECT_EQ(stats.NeighbourPairs, 6u); // the neighbours in each row
+    EXPECT_EQ(stats.Overlays, 0u);
+}
+
 TEST(EgibRelations, EachPlantedFaultIsFoundOnceWithItsObjectAndPoint)
 {
     const std::vector<GeometryFinding> found = RunRules(PlantedDelivery(), 1);
