@@ -49,12 +49,12 @@ double Area(const std::vector<Vec> &ring)
     return twice / 2;
 }
 
-// The ring's positions less the closing one, relative to the origin.
+// The ring's positions relative to the origin.
 std::vector<Vec> Relative(std::span<const Position> ring, const Position &origin)
 {
     std::vector<Vec> out;
     out.reserve(ring.size());
-    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+    for (std::size_t i = 0; i < ring.size(); ++i)
         out.push_back({ring[i].First - origin.First, ring[i].Second - origin.Second});
     return out;
 }
@@ -87,7 +87,7 @@ double Clip(std::vector<Vec> subject, const std::vector<Vec> &convex, int turn)
 
 std::optional<double> SharedArea(std::span<const Position> a, std::span<const Position> b)
 {
-    if (a.size() < 4 || b.size() < 4)
+    if (a.size() < 3 || b.size() < 3)
         return std::nullopt;
     const Position origin = a.front();
     std::vector<Vec> ra = Relative(a, origin), rb = Relative(b, origin);

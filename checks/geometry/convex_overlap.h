@@ -9,8 +9,8 @@
 
 namespace geometry {
 
-// Both rings closed (last position equal to the first). The area of their intersection when
-// one is convex (clipping the other by its edges), nothing when neither is.
+// Both rings without their closing position. The area of their intersection when one is convex
+// (clipping the other by its edges), nothing when neither is.
 std::optional<double> SharedArea(std::span<const Position> a, std::span<const Position> b);
 
 } // namespace geometry

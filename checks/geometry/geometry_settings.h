@@ -11,8 +11,9 @@ struct GeometrySettings
     // Two parcels may share this much area, and a building or a parcel may stand this much
     // outside what holds it, before it counts (m²).
     double AreaTolerance = 0.01;
-    // Added to what the recorded precision of a parcel's area allows (m²).
-    double AreaMargin = 0.0;
+    // Added to what the recorded precision of a parcel's area allows (m²): the area on the
+    // ellipsoid is worked out at the parcel's centre, and outlines are rounded to the centimetre.
+    double AreaMargin = 0.5;
 };
 
 } // namespace geometry

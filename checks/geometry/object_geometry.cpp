@@ -121,20 +121,20 @@ std::optional<GeometryFinding> CheckParcelArea(GeometryTools &tools, const ReadG
     return f;
 }
 
-void SystemTally::Add(int epsg, std::uint32_t object, std::uint64_t line)
+void SystemTally::Add(int epsg, std::uint32_t object, std::uint64_t line, const Position &at)
 {
     if (!KnownSystem(epsg))
         return;
     First &first = FFirsts[static_cast<std::size_t>(epsg - 2176)];
     if (!first.Seen || object < first.Object)
-        first = {true, object, line};
+        first = {true, object, line, at};
 }
 
 void SystemTally::Merge(const SystemTally &other)
 {
     for (std::size_t i = 0; i < FFirsts.size(); ++i)
         if (other.FFirsts[i].Seen)
-            Add(int(2176 + i), other.FFirsts[i].Object, other.FFirsts[i].Line);
+            Add(int(2176 + i), other.FFirsts[i].Object, other.FFirsts[i].Line, other.FFirsts[i].At);
 }
 
 std::optional<GeometryFinding> SystemTally::Finish() const
@@ -156,6 +156,8 @@ std::optional<GeometryFinding> SystemTally::Finish() const
     if (second == nullptr)
         return std::nullopt;
     return GeometryFinding {.Rule = GeometryRule::SeveralZones,
+        .Point = second->At,
+        .HasPoint = true,
         .Line = second->Line,
         .Value = double(2176 + (first - FFirsts.data())),
         .OtherValue = double(2176 + (second - FFirsts.data())),

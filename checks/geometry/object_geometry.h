@@ -40,7 +40,7 @@ std::optional<GeometryFinding> CheckParcelArea(GeometryTools &tools, const ReadG
 class SystemTally
 {
 public:
-    void Add(int epsg, std::uint32_t object, std::uint64_t line);
+    void Add(int epsg, std::uint32_t object, std::uint64_t line, const Position &at);
     void Merge(const SystemTally &other);
     std::optional<GeometryFinding> Finish() const;
 
@@ -50,6 +50,7 @@ private:
         bool Seen = false;
         std::uint32_t Object = 0;
         std::uint64_t Line = 0;
+        Position At {};
     };
     std::array<First, 5> FFirsts; // EPSG 2176 to 2180
 };

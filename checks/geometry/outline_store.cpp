@@ -13,8 +13,10 @@ void AddRing(const GeometryPath &path, std::vector<Position> &positions, std::ve
 {
     std::vector<bool> vertices;
     const std::vector<Position> outline = OutlineOf(path, &vertices);
-    positions.insert(positions.end(), outline.begin(), outline.end());
-    written.insert(written.end(), vertices.begin(), vertices.end());
+    // The closing position is the first again; it is put back when a geometry is made.
+    const std::size_t kept = outline.empty() ? 0 : outline.size() - 1;
+    positions.insert(positions.end(), outline.begin(), outline.begin() + std::ptrdiff_t(kept));
+    written.insert(written.end(), vertices.begin(), vertices.begin() + std::ptrdiff_t(kept));
 }
 
 } // namespace
@@ -47,6 +49,8 @@ GeosGeometry OutlineStore::Geometry(const GeosContext &context, std::uint32_t su
             GeometryPath path;
             path.Positions.assign(FPositions.begin() + std::ptrdiff_t(begin),
                 FPositions.begin() + std::ptrdiff_t(FRingEnd[r]));
+            if (!path.Positions.empty())
+                path.Positions.push_back(path.Positions.front());
             path.Pieces.push_back({PieceKind::Line, 0, std::uint32_t(path.Positions.size()), 0});
             if (r == ringBegin)
                 patch.Exterior = std::move(path);
@@ -101,8 +105,7 @@ void OutlineStore::ForEachVertex(
     const auto [ringBegin, ringEnd] = Rings(surface);
     for (std::uint64_t r = ringBegin; r < ringEnd; ++r) {
         const std::uint64_t begin = r == 0 ? 0 : FRingEnd[r - 1];
-        // The last position closes the ring on the first.
-        for (std::uint64_t i = begin; i + 1 < FRingEnd[r]; ++i)
+        for (std::uint64_t i = begin; i < FRingEnd[r]; ++i)
             if (FWritten[i])
                 visit(FPositions[i]);
     }

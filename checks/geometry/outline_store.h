@@ -17,7 +17,8 @@ struct Envelope
 };
 
 // Surfaces as flat arrays of positions, arcs drawn as chords, with a bit that tells the
-// vertices the file wrote from the chords' points. About 17 bytes a position and 16 a ring.
+// vertices the file wrote from the chords' points; a ring's closing position is not kept. About
+// 16 bytes a position and 8 a ring.
 class OutlineStore
 {
 public:
@@ -27,7 +28,8 @@ public:
 
     GeosGeometry Geometry(const GeosContext &context, std::uint32_t surface) const;
     Envelope Bounds(std::uint32_t surface) const;
-    // The surface's one ring, closed; empty when it has holes or several patches.
+    // The surface's one ring, without its closing position; empty when it has holes or several
+    // patches.
     std::span<const Position> SingleRing(std::uint32_t surface) const;
     // Each vertex the file wrote, a ring's closing one not again.
     void ForEachVertex(

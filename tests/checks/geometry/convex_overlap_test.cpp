@@ -62,7 +62,8 @@ TEST(ConvexOverlap, TheClippedAreaIsTheOverlaysArea)
         };
         if (!simple(a) || !simple(b))
             continue;
-        const std::optional<double> clipped = SharedArea(a, b);
+        const std::optional<double> clipped
+            = SharedArea(std::span(a).first(4), std::span(b).first(4));
         if (!clipped)
             continue;
         ++answered;
@@ -78,7 +79,9 @@ TEST(ConvexOverlap, NoAnswerWhenNeitherIsConvex)
         = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}, {0, 0}};
     const std::vector<Position> l2
         = {{5, 5}, {5, 25}, {15, 25}, {15, 15}, {25, 15}, {25, 5}, {5, 5}};
-    EXPECT_FALSE(SharedArea(l1, l2));
+    auto open
+        = [](const std::vector<Position> &ring) { return std::span(ring).first(ring.size() - 1); };
+    EXPECT_FALSE(SharedArea(open(l1), open(l2)));
     const std::vector<Position> star = {{0, 10}, {6, -8}, {-9.5, 3}, {9.5, 3}, {-6, -8}, {0, 10}};
-    EXPECT_FALSE(SharedArea(star, l1));
+    EXPECT_FALSE(SharedArea(open(star), open(l1)));
 }

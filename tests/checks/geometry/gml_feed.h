@@ -21,3 +21,13 @@ FedGeometry FeedOne(const std::string &xml);
 
 // A GML element with the namespace declared, for the tables of cases.
 std::string Gml(const std::string &body);
+
+// A whole delivery read by libxml2 object by object, as the pass reads it, with the references
+// (#gml:id) of parcels and buildings resolved: the geometry checks' findings, the rules between
+// objects included, and each object's gml:id by its number.
+struct FedDelivery
+{
+    std::vector<geometry::GeometryFinding> Findings;
+    std::vector<std::string> Ids;
+};
+FedDelivery FeedDelivery(const std::string &xml);
