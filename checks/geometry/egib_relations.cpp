@@ -48,24 +48,26 @@ void EgibTables::AddParcelPrecinct(std::uint32_t parcel, std::uint32_t precinct)
     FParcelPrecincts.emplace_back(parcel, precinct);
 }
 
-void EgibTables::Append(const EgibTables &other)
+void EgibTables::Append(const EgibTables &other, std::uint32_t objectOffset)
 {
     const std::uint32_t outlines = FOutlines.Size();
     FOutlines.Append(other.FOutlines);
-    auto shifted = [outlines](std::vector<Surface> &to, const std::vector<Surface> &from) {
+    auto shifted = [&](std::vector<Surface> &to, const std::vector<Surface> &from) {
         for (const Surface &s : from)
-            to.push_back({s.Object, s.Outline + outlines});
+            to.push_back({s.Object + objectOffset, s.Outline + outlines});
     };
     shifted(FParcels, other.FParcels);
     shifted(FBuildings, other.FBuildings);
     shifted(FPrecincts, other.FPrecincts);
-    FPoints.insert(FPoints.end(), other.FPoints.begin(), other.FPoints.end());
-    FParcelPoints.insert(
-        FParcelPoints.end(), other.FParcelPoints.begin(), other.FParcelPoints.end());
-    FBuildingParcels.insert(
-        FBuildingParcels.end(), other.FBuildingParcels.begin(), other.FBuildingParcels.end());
-    FParcelPrecincts.insert(
-        FParcelPrecincts.end(), other.FParcelPrecincts.begin(), other.FParcelPrecincts.end());
+    for (const Point &p : other.FPoints)
+        FPoints.push_back({p.Object + objectOffset, p.At});
+    auto pairs = [&](auto &to, const auto &from) {
+        for (const auto &[a, b] : from)
+            to.emplace_back(a + objectOffset, b + objectOffset);
+    };
+    pairs(FParcelPoints, other.FParcelPoints);
+    pairs(FBuildingParcels, other.FBuildingParcels);
+    pairs(FParcelPrecincts, other.FParcelPrecincts);
 }
 
 class EgibRelations

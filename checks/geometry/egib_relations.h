@@ -27,8 +27,8 @@ public:
     void AddBuildingParcel(std::uint32_t building, std::uint32_t parcel);
     void AddParcelPrecinct(std::uint32_t parcel, std::uint32_t precinct);
 
-    // Another part's tables appended (the object numbers are the delivery's already).
-    void Append(const EgibTables &other);
+    // Another part's tables appended, its object numbers moved up by objectOffset.
+    void Append(const EgibTables &other, std::uint32_t objectOffset = 0);
 
 private:
     friend class EgibRelations;

@@ -78,6 +78,8 @@ struct GeometryRuleInfo
 const GeometryRuleInfo &RuleInfo(GeometryRule rule);
 const std::vector<GeometryRuleInfo> &GeometryRules();
 
+// The values a finding's reason names, in the order of its text's %s.
+std::vector<std::string> ReasonValues(const GeometryFinding &finding);
 // The finding's reason in the interface language, its values written in.
 std::string GeometryReason(const GeometryFinding &finding);
 

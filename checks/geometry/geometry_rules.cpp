@@ -101,7 +101,7 @@ const std::vector<GeometryRuleInfo> &Table()
             "Układ „%s” nie jest układem PL-2000 (strefy 5–8, EPSG 2176–2179) ani PL-1992 (EPSG "
             "2180)."},
         {OutsideExtent, "Check.Geometry.OutsideExtent", Error, Systems, "msgGeomOutsideExtent",
-            "Punkt %s (%s) leży poza obszarem układu %s."},
+            "Punkt %s (%s) leży poza obszarem układu %s.%s"},
         {SeveralZones, "Check.Geometry.SeveralZones", Notice, Systems, "msgGeomSeveralZones",
             "Plik używa więcej niż jednego układu: %s i %s."},
         {ParcelOverlap, "Check.Parcel.Overlap", Error, overlap, "msgGeomParcelOverlap",
@@ -150,7 +150,9 @@ std::string SystemName(int epsg)
     return "EPSG:" + std::to_string(epsg);
 }
 
-std::string ExtentReason(const GeometryFinding &f, std::string reason)
+// What a position outside its system's extent would fit, as a sentence after the reason's own
+// (with its leading space), or nothing.
+std::string ExtentFitText(const GeometryFinding &f)
 {
     const std::string zone = f.Zone == 0
         ? std::string("PL-1992")
@@ -160,24 +162,21 @@ std::string ExtentReason(const GeometryFinding &f, std::string reason)
     case ExtentFit::Nowhere:
         break;
     case ExtentFit::Swapped:
-        reason += " "
+        return " "
             + TranslateMsg("msgGeomAxesSwapped",
                 "Osie wyglądają na zamienione: po zamianie punkt mieści się.");
-        break;
     case ExtentFit::OtherZone:
-        reason += " "
+        return " "
             + text::Format(
                 TranslateMsg("msgGeomFitsZone", "Punkt mieści się w układzie %s."), {zone});
-        break;
     case ExtentFit::OtherZoneSwapped:
-        reason += " "
+        return " "
             + text::Format(TranslateMsg("msgGeomFitsZoneSwapped",
                                "Osie wyglądają na zamienione; po zamianie punkt mieści się w "
                                "układzie %s."),
                 {zone});
-        break;
     }
-    return reason;
+    return {};
 }
 
 } // namespace
@@ -204,57 +203,73 @@ std::string PositionText(const Position &position)
     return CoordinateText(position.First) + " " + CoordinateText(position.Second);
 }
 
-std::string GeometryReason(const GeometryFinding &f)
+std::vector<std::string> ReasonValues(const GeometryFinding &f)
 {
-    const GeometryRuleInfo &info = RuleInfo(f.Rule);
-    const std::string format
-        = TranslateMsg(std::string(info.ReasonKey), std::string(info.ReasonPolish));
     const std::string point = PositionText(f.Point);
     const std::string index = std::to_string(f.Index);
     switch (f.Rule) {
     case CoordinateNotNumber:
     case SrsNameUnknown:
-        return text::Format(format, {f.Text});
+        return {f.Text};
     case CoordinateCount:
-        return text::Format(format, {Count(f.Value), Count(f.OtherValue)});
+        return {Count(f.Value), Count(f.OtherValue)};
     case RingNotClosed:
-        return text::Format(format, {point, f.Text});
+        return {point, f.Text};
     case RingTooShort:
     case LineTooShort:
     case ArcStringCount:
-        return text::Format(format, {Count(f.Value)});
+        return {Count(f.Value)};
     case CurveNotConnected:
     case RepeatedPosition:
     case Spike:
-        return text::Format(format, {index, point});
+        return {index, point};
     case PositionsTooClose:
-        return text::Format(format, {index, point, Fixed(f.Value, 3), Fixed(f.OtherValue, 3)});
+        return {index, point, Fixed(f.Value, 3), Fixed(f.OtherValue, 3)};
     case SelfIntersection:
     case RingSelfIntersection:
     case HoleOutsideShell:
     case NestedHoles:
     case DisconnectedInterior:
     case NestedShells:
-        return text::Format(format, {point});
+    case VertexWithoutBoundaryPoint:
+        return {point};
     case SrsNameMissing:
-        return format;
+        return {};
     case OutsideExtent:
-        return ExtentReason(f, text::Format(format, {index, point, SystemName(int(f.Value))}));
+        return {index, point, SystemName(int(f.Value)), ExtentFitText(f)};
     case SeveralZones:
-        return text::Format(format, {SystemName(int(f.Value)), SystemName(int(f.OtherValue))});
+        return {SystemName(int(f.Value)), SystemName(int(f.OtherValue))};
     case ParcelOverlap:
     case ParcelOutsidePrecinct:
-        return text::Format(format, {f.Text, Fixed(f.Value, 2), point});
+        return {f.Text, Fixed(f.Value, 2), point};
     case BoundaryPointNotOnVertex:
-        return text::Format(format, {f.Text, point, Fixed(f.Value, 3)});
-    case VertexWithoutBoundaryPoint:
-        return text::Format(format, {point});
+        return {f.Text, point, Fixed(f.Value, 3)};
     case BuildingOutsideParcels:
-        return text::Format(format, {Fixed(f.Value, 2), point});
+        return {Fixed(f.Value, 2), point};
     case AreaDiffers:
-        return text::Format(format, {Fixed(f.Value, 2), Fixed(f.OtherValue, 2), Fixed(f.Limit, 2)});
+        return {Fixed(f.Value, 2), Fixed(f.OtherValue, 2), Fixed(f.Limit, 2)};
     }
-    return format;
+    return {};
+}
+
+std::string GeometryReason(const GeometryFinding &f)
+{
+    const GeometryRuleInfo &info = RuleInfo(f.Rule);
+    const std::string format
+        = TranslateMsg(std::string(info.ReasonKey), std::string(info.ReasonPolish));
+    const std::vector<std::string> v = ReasonValues(f);
+    switch (v.size()) {
+    case 0:
+        return text::Format(format, {});
+    case 1:
+        return text::Format(format, {v[0]});
+    case 2:
+        return text::Format(format, {v[0], v[1]});
+    case 3:
+        return text::Format(format, {v[0], v[1], v[2]});
+    default:
+        return text::Format(format, {v[0], v[1], v[2], v[3]});
+    }
 }
 
 } // namespace geometry

@@ -29,6 +29,20 @@ const Position *FirstPosition(const ReadGeometry &g)
 
 } // namespace
 
+void GeometryTables::Append(const GeometryTables &other, std::uint32_t objectOffset,
+    const std::function<std::uint64_t(std::uint64_t)> &place)
+{
+    Egib.Append(other.Egib, objectOffset);
+    Systems.Merge(other.Systems, objectOffset, place);
+    for (GeometryFinding f : other.Findings) {
+        f.Object += objectOffset;
+        f.OtherObject += objectOffset;
+        if (place && f.Line != 0)
+            f.Line = place(f.Line);
+        Findings.push_back(std::move(f));
+    }
+}
+
 EgibKind KindOfFeature(std::string_view localName)
 {
     if (localName == "EGB_DzialkaEwidencyjna")

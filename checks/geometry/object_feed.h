@@ -7,6 +7,7 @@
 #include "object_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,16 +21,17 @@ enum class EgibKind : std::uint8_t { Other, Parcel, BoundaryPoint, Building, Pre
 EgibKind KindOfFeature(std::string_view localName);
 
 // What one part of a reading keeps for the geometry checks: the tables of the rules between
-// objects and the systems met. Parts append theirs in document order.
+// objects, the systems met and the findings made on single objects. Parts append theirs in
+// document order.
 struct GeometryTables
 {
     EgibTables Egib;
     SystemTally Systems;
-    void Append(const GeometryTables &other)
-    {
-        Egib.Append(other.Egib);
-        Systems.Merge(other.Systems);
-    }
+    std::vector<GeometryFinding> Findings;
+    // other's object numbers move up by objectOffset, its lines pass through place (a part's
+    // line to the file's) when given.
+    void Append(const GeometryTables &other, std::uint32_t objectOffset = 0,
+        const std::function<std::uint64_t(std::uint64_t)> &place = {});
 };
 
 // Fed with the elements of one object from its first property to its end: depth 1 for a

@@ -130,11 +130,12 @@ void SystemTally::Add(int epsg, std::uint32_t object, std::uint64_t line, const 
         first = {true, object, line, at};
 }
 
-void SystemTally::Merge(const SystemTally &other)
+void SystemTally::Merge(const SystemTally &other, std::uint32_t objectOffset,
+    const std::function<std::uint64_t(std::uint64_t)> &place)
 {
     for (std::size_t i = 0; i < FFirsts.size(); ++i)
-        if (other.FFirsts[i].Seen)
-            Add(int(2176 + i), other.FFirsts[i].Object, other.FFirsts[i].Line, other.FFirsts[i].At);
+        if (const First &f = other.FFirsts[i]; f.Seen)
+            Add(int(2176 + i), f.Object + objectOffset, place ? place(f.Line) : f.Line, f.At);
 }
 
 std::optional<GeometryFinding> SystemTally::Finish() const

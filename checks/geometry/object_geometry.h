@@ -7,6 +7,7 @@
 #include "geos_handles.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ class SystemTally
 {
 public:
     void Add(int epsg, std::uint32_t object, std::uint64_t line, const Position &at);
-    void Merge(const SystemTally &other);
+    // other's object numbers move up by objectOffset, its lines pass through place when given.
+    void Merge(const SystemTally &other, std::uint32_t objectOffset = 0,
+        const std::function<std::uint64_t(std::uint64_t)> &place = {});
     std::optional<GeometryFinding> Finish() const;
 
 private:

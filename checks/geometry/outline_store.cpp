@@ -25,14 +25,14 @@ std::uint32_t OutlineStore::Add(const std::vector<SurfacePatch> &patches)
 {
     for (const SurfacePatch &patch : patches) {
         AddRing(patch.Exterior, FPositions, FWritten);
-        FRingEnd.push_back(FPositions.size());
+        FRingEnd.push_back(static_cast<std::uint32_t>(FPositions.size()));
         for (const GeometryPath &hole : patch.Interiors) {
             AddRing(hole, FPositions, FWritten);
-            FRingEnd.push_back(FPositions.size());
+            FRingEnd.push_back(static_cast<std::uint32_t>(FPositions.size()));
         }
-        FPatchEnd.push_back(FRingEnd.size());
+        FPatchEnd.push_back(static_cast<std::uint32_t>(FRingEnd.size()));
     }
-    FSurfaceEnd.push_back(FPatchEnd.size());
+    FSurfaceEnd.push_back(static_cast<std::uint32_t>(FPatchEnd.size()));
     return Size() - 1;
 }
 
@@ -119,11 +119,11 @@ void OutlineStore::Append(const OutlineStore &other)
     FPositions.insert(FPositions.end(), other.FPositions.begin(), other.FPositions.end());
     FWritten.insert(FWritten.end(), other.FWritten.begin(), other.FWritten.end());
     for (std::uint64_t end : other.FRingEnd)
-        FRingEnd.push_back(end + positions);
+        FRingEnd.push_back(static_cast<std::uint32_t>(end + positions));
     for (std::uint64_t end : other.FPatchEnd)
-        FPatchEnd.push_back(end + rings);
+        FPatchEnd.push_back(static_cast<std::uint32_t>(end + rings));
     for (std::uint64_t end : other.FSurfaceEnd)
-        FSurfaceEnd.push_back(end + patches);
+        FSurfaceEnd.push_back(static_cast<std::uint32_t>(end + patches));
 }
 
 } // namespace geometry

@@ -18,7 +18,7 @@ struct Envelope
 
 // Surfaces as flat arrays of positions, arcs drawn as chords, with a bit that tells the
 // vertices the file wrote from the chords' points; a ring's closing position is not kept. About
-// 16 bytes a position and 8 a ring.
+// 16 bytes a position and 4 a ring (up to 4 billion positions in all).
 class OutlineStore
 {
 public:
@@ -43,9 +43,9 @@ private:
 
     std::vector<Position> FPositions;
     std::vector<bool> FWritten;
-    std::vector<std::uint64_t> FRingEnd; // per ring: end of its positions
-    std::vector<std::uint64_t> FPatchEnd; // per patch: end of its rings
-    std::vector<std::uint64_t> FSurfaceEnd; // per surface: end of its patches
+    std::vector<std::uint32_t> FRingEnd; // per ring: end of its positions
+    std::vector<std::uint32_t> FPatchEnd; // per patch: end of its rings
+    std::vector<std::uint32_t> FSurfaceEnd; // per surface: end of its patches
 };
 
 } // namespace geometry

@@ -3,6 +3,7 @@
 #include "about.h"
 #include "brimwick_main.h"
 #include "finding_reasons.h"
+#include "geometry_findings.h"
 #include "ini_file.h"
 #include "lang.h"
 #include "language_step.h"
@@ -49,6 +50,13 @@ TEST(EnglishLanguageFile, HasATextForEveryMessageTheSourcesLookUp)
     }
     // The reasons of findings are looked up by keys made from the kinds of finding.
     for (const std::string &key : FindingReasonKeys()) {
+        used.insert(key);
+        const std::optional<std::string> value = english.Read("Messages", key);
+        EXPECT_TRUE(value && !value->empty()) << "no English text for the reason \"" << key << '"';
+    }
+    // The geometry rules keep their reasons' keys in their table.
+    for (const geometry::GeometryRuleInfo &rule : geometry::GeometryRules()) {
+        const std::string key(rule.ReasonKey);
         used.insert(key);
         const std::optional<std::string> value = english.Read("Messages", key);
         EXPECT_TRUE(value && !value->empty()) << "no English text for the reason \"" << key << '"';
