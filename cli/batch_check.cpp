@@ -99,7 +99,8 @@ void Validate(Slot &slot, const BatchSettings &settings, unsigned threads)
         slot.seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (settings.format == OutputFormat::Text && !settings.quiet)
-            slot.reportHead = ReportHead(slot.path, slot.outcome.finished);
+            slot.reportHead = ReportHead(slot.path, slot.outcome.finished,
+                InstalledSchemasText(slot.outcome.result, settings.schemasPath));
     } catch (const std::exception &e) {
         slot.failure = e.what();
     }
@@ -263,7 +264,7 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
                 ++outcome.failed;
                 if (writer)
                     writer->File(CheckedFile {slot->path, false, nullptr, slot->path, {}, 0,
-                        slot->problem, slot->problemReason});
+                        slot->problem, slot->problemReason, {}});
                 continue;
             }
             if (!slot->failure.empty()) {
@@ -292,7 +293,8 @@ BatchOutcome CheckBatch(const std::vector<CheckTarget> &files, const BatchSettin
             ++(valid ? outcome.valid : outcome.invalid);
             const CheckedFile checked {slot->path, valid, &slot->outcome.result,
                 slot->documentSystemId, SchemaSetOf(slot->stagingPath, settings.schemasPath),
-                slot->seconds, TargetProblem::None, {}};
+                slot->seconds, TargetProblem::None, {},
+                InstalledSchemasText(slot->outcome.result, settings.schemasPath)};
             if (settings.collectObjectFindings)
                 outcome.objectFindings.push_back(FindingsForObjects(checked));
             if (writer) {

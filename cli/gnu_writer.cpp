@@ -31,6 +31,8 @@ void GnuWriter::File(const CheckedFile &file)
     const ValidationResult &result = *file.result;
     if (result.status != ValidationStatus::Completed)
         out.Write(ShownName(file.path) + ": fatal error: " + OneLine(StatusText(result)) + '\n');
+    if (!file.schemasNote.empty())
+        out.Write(ShownName(file.path) + ": note: " + OneLine(file.schemasNote) + '\n');
     std::string line;
     for (const ValidationIssue &issue : result.issues) {
         line = ShownName(IssueFile(file, issue));

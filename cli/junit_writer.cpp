@@ -111,6 +111,8 @@ void JunitWriter::File(const CheckedFile &file)
         xml.writeCharacters(XmlText(FindingLines(file)));
         xml.writeEndElement();
     }
+    if (!file.schemasNote.empty())
+        xml.writeTextElement("system-out", XmlText(file.schemasNote + '\n'));
     xml.writeEndElement();
     xml.writeEndElement();
     buffer.close();

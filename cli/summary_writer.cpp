@@ -15,6 +15,8 @@ void SummaryWriter::File(const CheckedFile &file)
         return;
     const ValidationResult &result = *file.result;
     std::string lines = QuietResultLine(file.path, file.valid) + '\n';
+    if (!file.schemasNote.empty())
+        lines += "  " + text::ReplaceControlChars(file.schemasNote) + '\n';
     if (result.status != ValidationStatus::Completed) {
         lines += "  " + StatusText(result) + '\n';
     } else {

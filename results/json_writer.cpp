@@ -82,7 +82,8 @@ json ExpectedJson(const ValidationIssue::Expected &expected)
         return nullptr;
     return {{"typeName", expected.typeName}, {"enumeration", expected.enumeration},
         {"enumerationCount", expected.enumerationCount}, {"pattern", expected.pattern},
-        {"limits", expected.limits}, {"allowedElements", expected.allowedElements}};
+        {"limits", expected.limits}, {"allowedElements", expected.allowedElements},
+        {"missingElements", expected.missingElements}};
 }
 
 } // namespace
@@ -108,9 +109,10 @@ void JsonWriter::File(const CheckedFile &file)
     const ValidationResult &result = *file.result;
     // The file's fields, then its findings one by one as each is made, so that the findings
     // of a large file are never held a second time.
+    // installedSchemas: the installed schemas that stood in for those the file names not.
     json entry = {{"path", file.path}, {"valid", file.valid}, {"status", StatusName(result.status)},
         {"schemaSet", file.schemaSet.empty() ? json(nullptr) : json(file.schemaSet)},
-        {"seconds", file.seconds}};
+        {"installedSchemas", result.installedSchemas}, {"seconds", file.seconds}};
     AddPathBytes(entry, file.path);
     std::string fields = Dump(entry);
     fields.pop_back(); // the closing brace

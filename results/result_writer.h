@@ -21,6 +21,9 @@ struct CheckedFile
     double seconds = 0; // time its validation took
     TargetProblem problem = TargetProblem::None;
     std::string problemReason; // the system's reason for the problem
+    // The line that says installed schemas stood in for those the file names not; empty when
+    // it named its own (InstalledSchemasText).
+    std::string schemasNote;
 };
 
 // Writes the results of a batch, a file at a time and in order, so that nothing of a file is

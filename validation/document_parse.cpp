@@ -4,6 +4,7 @@
 
 #include "document_limits.h"
 #include "finding_places.h"
+#include "installed_schemas.h"
 #include "issue_collector.h"
 #include "lang.h"
 #include "parser_memory.h"
@@ -18,6 +19,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace xc = XERCES_CPP_NAMESPACE;
@@ -47,6 +49,13 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
 
     xc::SecurityManager security;
     reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
+    // Installed schemas standing in for those the root does not name are given as it would
+    // name them (the reader keeps a copy).
+    if (root.installed) {
+        const XStr external(ExternalSchemaLocations(root));
+        reader->setProperty(
+            xc::XMLUni::fgXercesSchemaExternalSchemaLocation, const_cast<XMLCh *>(external.get()));
+    }
 
     collector.SetDocument(systemId);
     reader->setErrorHandler(&collector);
@@ -143,6 +152,22 @@ ParseEnd Parse(xc::InputSource &source, const SchemaLocationWatch *watch,
     }
     places.Finish();
     resolver.DropRepeatedFetchFailures(result.issues);
+    // A document read to its end of which no schema declared a single element was checked
+    // only for being well formed: that is no positive verdict.
+    if (!always && places.RootStart() && !places.AnyDeclared()
+        && std::none_of(result.issues.begin(), result.issues.end(), [](const ValidationIssue &i) {
+               return i.severity == ValidationIssue::Severity::Fatal;
+           })) {
+        ValidationIssue issue;
+        issue.systemId = systemId;
+        issue.line = places.RootStart()->first;
+        issue.column = places.RootStart()->second;
+        issue.path = places.RootName();
+        issue.reason = TranslateMsg("msgNoSchemaApplied",
+            "Żaden schemat nie deklaruje elementów tego pliku: nie sprawdzono go ze schematem.");
+        issue.parserReason = issue.reason;
+        result.issues.push_back(std::move(issue));
+    }
     if (afterParse)
         afterParse(*reader);
     // A schema location below the root is not part of a cached grammar's key; a schema that

@@ -17,6 +17,7 @@
 #include <xercesc/validators/schema/SchemaElementDecl.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -119,6 +120,95 @@ void CollectLeaves(const xc::ContentSpecNode *node, std::vector<const xc::QName 
     CollectLeaves(node->getSecond(), leaves);
 }
 
+// Tries sequences of children on a compiled content model.
+class ContentTrial
+{
+public:
+    ContentTrial(xc::XMLContentModel &model, xc::GrammarResolver &resolver, xc::XMLScanner &scanner)
+        : FModel(model)
+        , FResolver(resolver)
+        , FScanner(scanner)
+    {
+    }
+
+    // Index of the first child the model refuses; the count of children when it takes them all
+    // (as the whole content or the start of it).
+    std::size_t FirstRefused(std::vector<xc::QName *> &children)
+    {
+        FSteps += children.size() + 1;
+        XMLSize_t failing = children.size();
+        if (FModel.validateContentSpecial(children.data(), children.size(),
+                FScanner.getEmptyNamespaceId(), &FResolver, FResolver.getStringPool(), &failing,
+                FScanner.getMemoryManager()))
+            return children.size();
+        return std::min<std::size_t>(failing, children.size());
+    }
+
+    // Whether the model takes children followed by next as the start of its content.
+    bool TakesWith(std::vector<xc::QName *> &children, xc::QName *next)
+    {
+        children.push_back(next);
+        const bool takes = FirstRefused(children) == children.size();
+        children.pop_back();
+        return takes;
+    }
+
+    // Children tried so far, each counted once per try: the work done.
+    std::size_t Steps() const { return FSteps; }
+
+private:
+    xc::XMLContentModel &FModel;
+    xc::GrammarResolver &FResolver;
+    xc::XMLScanner &FScanner;
+    std::size_t FSteps = 0;
+};
+
+// The search for missing elements gives up past this many children tried (a content of very
+// many children before the fault, or a model of many optional elements).
+constexpr std::size_t MostTrialSteps = 4'000'000;
+
+// The fewest of the model's elements (indexes into leaves), in their order, that put between
+// the accepted children and the refused one let the model take it: the required elements left
+// out before it. A search by length, the model's own order first among equals; empty when no
+// elements would do or the search passes its bound. Sequences after which the model allows the
+// same elements are taken for one: what may follow them is the same.
+std::vector<std::size_t> MissingBefore(ContentTrial &trial,
+    const std::vector<xc::QName *> &accepted, xc::QName *refused,
+    const std::vector<xc::QName *> &leaves)
+{
+    std::vector<std::vector<std::size_t>> level {{}};
+    std::set<std::vector<bool>> states;
+    std::vector<xc::QName *> children;
+    while (!level.empty()) {
+        std::vector<std::vector<std::size_t>> next;
+        for (const std::vector<std::size_t> &added : level) {
+            children = accepted;
+            for (const std::size_t leaf : added)
+                children.push_back(leaves[leaf]);
+            std::vector<bool> allowed(leaves.size());
+            for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf)
+                allowed[leaf] = trial.TakesWith(children, leaves[leaf]);
+            if (trial.Steps() > MostTrialSteps)
+                return {};
+            if (!states.insert(allowed).second)
+                continue;
+            for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf) {
+                if (!allowed[leaf])
+                    continue;
+                children.push_back(leaves[leaf]);
+                const bool found = trial.TakesWith(children, refused);
+                children.pop_back();
+                next.push_back(added);
+                next.back().push_back(leaf);
+                if (found)
+                    return next.back();
+            }
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
 } // namespace
 
 ExpectedLookup::Description ExpectedLookup::ForValue(
@@ -138,8 +228,10 @@ ExpectedLookup::Description ExpectedLookup::ForValue(
 
 ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl *decl,
     xc::QName *const *children, std::size_t childCount, xc::XMLScanner &scanner,
-    const PrefixOf &prefixOf)
+    const PrefixOf &prefixOf, std::size_t *refusedAt)
 {
+    if (refusedAt)
+        *refusedAt = childCount;
     const xc::SchemaElementDecl *schemaDecl = SchemaDecl(decl);
     if (!schemaDecl)
         return nullptr;
@@ -161,12 +253,15 @@ ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl 
     };
     std::vector<const xc::QName *> leaves;
     CollectLeaves(complex->getContentSpec(), leaves);
-    std::vector<std::pair<const xc::QName *, std::string>> named;
+    std::vector<xc::QName *> named;
+    std::vector<std::string> names;
     std::set<std::string> seen;
     for (const xc::QName *leaf : leaves) {
         std::string name = nameOf(*leaf);
-        if (seen.insert(name).second)
-            named.emplace_back(leaf, std::move(name));
+        if (seen.insert(name).second) {
+            named.push_back(const_cast<xc::QName *>(leaf));
+            names.push_back(std::move(name));
+        }
     }
     // What the model allows depends on the element, the children before the fault and those
     // names only.
@@ -178,32 +273,29 @@ ExpectedLookup::Description ExpectedLookup::ForContent(const xc::XMLElementDecl 
         key += u'\0';
     }
     key += u'\1';
-    for (const auto &[leaf, name] : named) {
+    for (const std::string &name : names) {
         key += std::u16string(name.begin(), name.end());
         key += u'\0';
     }
-    Description &known = FContents[{decl, std::move(key)}];
-    if (known)
-        return known;
-
-    const unsigned int empty = scanner.getEmptyNamespaceId();
-    std::vector<xc::QName *> trial(children, children + childCount);
-    XMLSize_t failing = childCount;
-    if (model->validateContentSpecial(trial.data(), trial.size(), empty, resolver,
-            resolver->getStringPool(), &failing, scanner.getMemoryManager()))
-        failing = childCount;
-    if (failing < childCount)
-        expected.refusedElement = nameOf(*children[failing]);
-    trial.resize(std::min<std::size_t>(failing, childCount));
-    for (const auto &[leaf, name] : named) {
-        trial.push_back(const_cast<xc::QName *>(leaf));
-        XMLSize_t at = 0;
-        const bool whole = model->validateContentSpecial(trial.data(), trial.size(), empty,
-            resolver, resolver->getStringPool(), &at, scanner.getMemoryManager());
-        trial.pop_back();
-        if (whole || at >= trial.size() + 1)
-            expected.allowedElements.push_back(name);
+    Content &known = FContents[{decl, std::move(key)}];
+    if (!known.description) {
+        ContentTrial trial(*model, *resolver, scanner);
+        std::vector<xc::QName *> accepted(children, children + childCount);
+        const std::size_t failing = trial.FirstRefused(accepted);
+        known.refusedAt = failing;
+        accepted.resize(failing);
+        if (failing < childCount) {
+            expected.refusedElement = nameOf(*children[failing]);
+            for (const std::size_t leaf : MissingBefore(trial, accepted, children[failing], named))
+                expected.missingElements.push_back(names[leaf]);
+        }
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            if (trial.TakesWith(accepted, named[i]))
+                expected.allowedElements.push_back(names[i]);
+        }
+        known.description = std::make_shared<const ValidationIssue::Expected>(std::move(expected));
     }
-    known = std::make_shared<const ValidationIssue::Expected>(std::move(expected));
-    return known;
+    if (refusedAt)
+        *refusedAt = known.refusedAt;
+    return known.description;
 }

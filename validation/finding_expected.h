@@ -28,12 +28,20 @@ public:
     Description ForValue(
         const XERCES_CPP_NAMESPACE::XMLElementDecl *decl, const std::string &attribute);
     // The type of the element's content, the elements its content model allows after the
-    // children that it accepts, and the child it refuses (children as the scanner keeps them).
+    // children that it accepts, the child it refuses and the elements missing before that one
+    // (children as the scanner keeps them). refusedAt, when given, receives the refused child's
+    // index, or childCount when the content ended too soon.
     Description ForContent(const XERCES_CPP_NAMESPACE::XMLElementDecl *decl,
         XERCES_CPP_NAMESPACE::QName *const *children, std::size_t childCount,
-        XERCES_CPP_NAMESPACE::XMLScanner &scanner, const PrefixOf &prefixOf);
+        XERCES_CPP_NAMESPACE::XMLScanner &scanner, const PrefixOf &prefixOf,
+        std::size_t *refusedAt = nullptr);
 
 private:
+    struct Content
+    {
+        Description description;
+        std::size_t refusedAt = 0;
+    };
     std::map<const void *, Description> FTypes;
-    std::map<std::pair<const void *, std::u16string>, Description> FContents;
+    std::map<std::pair<const void *, std::u16string>, Content> FContents;
 };

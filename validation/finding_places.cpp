@@ -48,6 +48,17 @@ std::u16string_view LevelPrefix(const xc::ElemStack::StackElem *level)
 
 } // namespace
 
+std::optional<std::pair<std::int64_t, std::int64_t>> ChildPlaces::At(
+    std::size_t index, std::size_t count) const
+{
+    if (FLost || FPlaces.size() != count || index >= count)
+        return std::nullopt;
+    std::int64_t line = 0;
+    for (std::size_t i = 0; i <= index; ++i)
+        line += static_cast<std::int64_t>(FPlaces[i] >> 32);
+    return std::pair {line, static_cast<std::int64_t>(FPlaces[index] & Most)};
+}
+
 FindingPlaces::FindingPlaces(xc::SAX2XMLReaderImpl &reader, std::vector<ValidationIssue> &issues)
     : FReader(reader)
     , FIssues(issues)
@@ -57,8 +68,10 @@ FindingPlaces::FindingPlaces(xc::SAX2XMLReaderImpl &reader, std::vector<Validati
 const xc::ElemStack *FindingPlaces::Stack()
 {
     if (!FStack) {
-        if (xc::XMLScanner *scanner = ScannerOf(FReader))
+        if (xc::XMLScanner *scanner = ScannerOf(FReader)) {
             FStack = &ElementStackOf(*scanner);
+            FReaderMgr = scanner->getReaderMgr();
+        }
     }
     return FStack;
 }
@@ -71,6 +84,11 @@ bool FindingPlaces::IsGml(unsigned int uriId)
         FLastUriGml = View(FReader.getURIText(uriId)).starts_with(u"http://www.opengis.net/gml");
     }
     return FLastUriGml;
+}
+
+std::string FindingPlaces::RootName() const
+{
+    return FLevels.empty() ? std::string() : U8(LevelName(FLevels.front()));
 }
 
 std::string FindingPlaces::PathText(std::size_t depth) const
@@ -90,26 +108,42 @@ void FindingPlaces::Place(std::size_t index)
     issue.path = PathText(FDepth);
     // Where the scanner has opened an element the events have not shown yet, the finding is
     // of that element's start tag. An element whose level the scanner has already closed again
-    // is being checked for its content.
+    // is being checked for its content: the root's, once the stack is empty.
     const xc::ElemStack *stack = Stack();
-    if (!stack || stack->isEmpty())
+    if (!stack || (stack->isEmpty() && FDepth != 1))
         return;
-    const Level *top = stack->topElement();
+    const Level *top = stack->isEmpty() ? nullptr : stack->topElement();
     const bool current = FDepth >= 1
-        && (FLevels[FDepth - 1] == top || (FDepth >= 2 && FLevels[FDepth - 2] == top));
+        && (FLevels[FDepth - 1] == top || (FDepth >= 2 && FLevels[FDepth - 2] == top)
+            || (FDepth == 1 && !top));
     if (!current) {
         FPending.push_back(index);
         if (!issue.kind.starts_with("XMLExcepts."))
             Expect(issue, top);
         return;
     }
-    Expect(issue, FLevels[FDepth - 1]);
+    const Level *level = FLevels[FDepth - 1];
+    if (const std::optional<std::size_t> refused = Expect(issue, level))
+        PlaceAtRefusedChild(issue, *level, *refused);
 }
 
-void FindingPlaces::Expect(ValidationIssue &issue, const Level *level)
+void FindingPlaces::PlaceAtRefusedChild(
+    ValidationIssue &issue, const Level &level, std::size_t refused)
+{
+    // The parser reports the fault at the end of the element whose content it checks; it stands
+    // at the child that content model refused, which is where the path then leads.
+    issue.path += '/';
+    issue.path += issue.Allowed().refusedElement;
+    if (const auto place = FChildren[FDepth - 1].At(refused, level.fChildCount)) {
+        issue.line = place->first;
+        issue.column = place->second;
+    }
+}
+
+std::optional<std::size_t> FindingPlaces::Expect(ValidationIssue &issue, const Level *level)
 {
     if (!level || !level->fThisElement)
-        return;
+        return std::nullopt;
     const std::string_view kind = issue.kind;
     if (kind.starts_with("XMLExcepts.VALUE_") || kind.starts_with("XMLExcepts.DateTime_")
         || kind.starts_with("XMLExcepts.XMLNUM_")) {
@@ -118,17 +152,24 @@ void FindingPlaces::Expect(ValidationIssue &issue, const Level *level)
         || kind == "XMLValid.EmptyNotValidForContent" || kind == "XMLValid.NotEnoughElemsForCM") {
         xc::XMLScanner *scanner = ScannerOf(FReader);
         if (!scanner)
-            return;
-        issue.expected = FExpected.ForContent(level->fThisElement, level->fChildren,
-            level->fChildCount, *scanner, [this](unsigned int uri) -> std::optional<std::string> {
+            return std::nullopt;
+        std::size_t refused = level->fChildCount;
+        issue.expected = FExpected.ForContent(
+            level->fThisElement, level->fChildren, level->fChildCount, *scanner,
+            [this](unsigned int uri) -> std::optional<std::string> {
                 for (std::size_t i = FDepth; i-- > 0;) {
                     const Level *open = FLevels[i];
                     if (open && open->fThisElement && open->fThisElement->getURI() == uri)
                         return U8(LevelPrefix(open));
                 }
                 return std::nullopt;
-            });
+            },
+            &refused);
+        if (kind == "XMLValid.ElementNotValidForContent" && refused < level->fChildCount
+            && issue.expected && !issue.expected->refusedElement.empty())
+            return refused;
     }
+    return std::nullopt;
 }
 
 void FindingPlaces::StartMember(std::size_t depth)
@@ -183,6 +224,8 @@ void FindingPlaces::NewLevel(std::size_t depth)
     } else {
         FLevels[depth - 1] = top;
     }
+    if (FChildren.size() < depth)
+        FChildren.resize(depth);
 }
 
 void FindingPlaces::Look(const xc::XMLElementDecl &elemDecl, unsigned int uriId,

@@ -48,6 +48,18 @@ const BuiltIn BuiltIns[] = {
         "{subject}: wartość „{0}” nie jest poprawnym kodem języka (typ {type})."},
 };
 
+// The texts of a content whose required elements were left out before the child it refused:
+// one of them, or several.
+struct Missing
+{
+    const char *key;
+    const char *polish;
+};
+const Missing MissingOne = {"msgReason_MissingElementBefore",
+    "Element {element}: brakuje wymaganego elementu {missing} przed {refused}."};
+const Missing MissingMany = {"msgReason_MissingElementsBefore",
+    "Element {element}: brakuje wymaganych elementów {missing} przed {refused}."};
+
 // What stands for a value left out.
 constexpr std::string_view Elided = "…";
 
@@ -55,6 +67,12 @@ std::string LastStep(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutLastStep(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string LocalPart(const std::string &name)
@@ -125,6 +143,8 @@ std::vector<std::string> FindingReasonKeys()
         keys.push_back(family.key);
     for (const BuiltIn &builtIn : BuiltIns)
         keys.push_back(builtIn.key);
+    keys.push_back(MissingOne.key);
+    keys.push_back(MissingMany.key);
     return keys;
 }
 
@@ -133,21 +153,30 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
     if (issue.kind.empty())
         return issue.reason;
     std::string kindName = issue.kind;
-    const std::string element = LastStep(issue.path);
+    std::string element = LastStep(issue.path);
     const ValidationIssue::Expected &expected = issue.Allowed();
     // The parser names the refused child by its local name only; an empty element checked
     // for its content is named as the element refused in it.
     std::string refused = issue.parameters.empty() ? std::string() : issue.parameters.front();
+    const std::string *found = nullptr;
     if (kindName == "XMLValid.ElementNotValidForContent") {
-        if (!expected.refusedElement.empty())
+        if (!expected.refusedElement.empty()) {
             refused = expected.refusedElement;
-        else if (refused == element || refused == LocalPart(element))
+            // The finding stands at the refused child: the content is its parent's.
+            if (element == refused)
+                element = LastStep(WithoutLastStep(issue.path));
+            if (!expected.missingElements.empty()) {
+                const Missing &missing
+                    = expected.missingElements.size() == 1 ? MissingOne : MissingMany;
+                found = &Text(missing.key, missing.polish);
+            }
+        } else if (refused == element || refused == LocalPart(element)) {
             kindName = "XMLValid.NotEnoughElemsForCM";
+        }
     }
     const FindingKind *kind = FindFindingKind(kindName);
-    const std::string *found = nullptr;
     // A value that misses the pattern of its built-in type is not of that type at all.
-    if (kindName == "XMLExcepts.VALUE_NotMatch_Pattern" && issue.parameters.size() > 1
+    if (!found && kindName == "XMLExcepts.VALUE_NotMatch_Pattern" && issue.parameters.size() > 1
         && !expected.builtInPattern.empty() && issue.parameters[1] == expected.builtInPattern) {
         for (const BuiltIn &builtIn : BuiltIns) {
             if (expected.builtInType == builtIn.type)
@@ -224,6 +253,8 @@ std::string FindingReasons::Compose(const ValidationIssue &issue, bool withValue
             out += values;
         } else if (name == "elements") {
             out += elements;
+        } else if (name == "missing") {
+            out += Joined(expected.missingElements);
         } else {
             out.append(pattern, i, close - i + 1); // not ours: kept as written
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -14,6 +15,22 @@ bool Before(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
 bool After(std::int64_t lineA, std::int64_t columnA, const TextPosition &b)
 {
     return lineA > b.line || (lineA == b.line && columnA > b.column);
+}
+
+// A content model's fault stands at the child the model refused, with the path to that child: of
+// the root's content (the root's name, then the child) or the container's (the container's
+// name, then the child), the parser finds it at their end, which each part has of its own.
+bool OfRootOrContainerContent(const DocumentLayout &layout, const ValidationIssue &issue)
+{
+    if (issue.Allowed().refusedElement.empty())
+        return false;
+    const std::string &path = issue.path;
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || path.find('/', slash + 1) != std::string::npos)
+        return false;
+    const std::string_view owner(path.data(), slash);
+    return owner == layout.rootName
+        || (!layout.containerName.empty() && owner == layout.containerName);
 }
 
 bool SameIssue(const ValidationIssue &a, const ValidationIssue &b)
@@ -79,7 +96,8 @@ MergeFacts Merge(const DocumentLayout &layout, const std::vector<DocumentPart> &
             }
             // Where the root's end tag starts, the member before it ended.
             facts.findingOfRootContent
-                = part.last && After(issue.line, issue.column, layout.rootEnd);
+                = (part.last && After(issue.line, issue.column, layout.rootEnd))
+                || OfRootOrContainerContent(layout, issue);
             if (facts.findingOfRootContent)
                 return facts;
             const bool fatal = issue.severity == ValidationIssue::Severity::Fatal;

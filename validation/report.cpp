@@ -107,7 +107,29 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
     return out;
 }
 
-std::string ReportHead(const std::string &userPath, std::chrono::system_clock::time_point when)
+std::string InstalledSchemasText(const ValidationResult &result, const std::string &schemasPath)
+{
+    if (result.installedSchemas.empty())
+        return {};
+    std::string schemas;
+    for (const std::string &path : result.installedSchemas) {
+        if (!schemas.empty())
+            schemas += ", ";
+        schemas += !schemasPath.empty() && text::StartsWith(path, schemasPath)
+            ? path.substr(schemasPath.size())
+            : path;
+    }
+    const char *const ownText = "Plik nie wskazuje swoich schematów; sprawdzono go zainstalowanymi "
+                                "schematami jego przestrzeni nazw: %s";
+    try {
+        return text::Format(TranslateMsg("msgInstalledSchemasUsed", ownText), {schemas});
+    } catch (const text::FormatError &) {
+        return text::Format(ownText, {schemas});
+    }
+}
+
+std::string ReportHead(const std::string &userPath, std::chrono::system_clock::time_point when,
+    const std::string &schemasLine)
 {
     const std::string title = text::Format(
         TranslateMsg("msgReportTitle", "Raport z walidacji pliku %s"), {ReportTypeWord(userPath)});
@@ -122,6 +144,8 @@ std::string ReportHead(const std::string &userPath, std::chrono::system_clock::t
     // The parser line names the component the report format was made for, whatever parser
     // runs: readers and tools of these reports compare it word for word.
     out += TranslateMsg("msgXMLparserUsed", "Użyty parser XML") + ": MSXML (Microsoft)\r\n\r\n";
+    if (!schemasLine.empty())
+        out += schemasLine + "\r\n\r\n";
     return out;
 }
 

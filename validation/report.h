@@ -49,7 +49,13 @@ std::string ComposeReport(const std::string &userPath, const std::string &findin
     std::chrono::system_clock::time_point when = std::chrono::system_clock::now(),
     std::size_t *findingsAt = nullptr);
 
+// The line that says which installed schemas a document was validated against though it named
+// none (those under schemasPath named from there); empty for a document that named its own.
+std::string InstalledSchemasText(const ValidationResult &result, const std::string &schemasPath);
+
 // The whole report's text before its findings section (raising as ComposeReport does), and
-// after it: the report is ReportHead, the findings, ReportTail.
-std::string ReportHead(const std::string &userPath, std::chrono::system_clock::time_point when);
+// after it: the report is ReportHead, the findings, ReportTail. A schemas line (see
+// InstalledSchemasText) stands after the parser's line, as a paragraph of its own.
+std::string ReportHead(const std::string &userPath, std::chrono::system_clock::time_point when,
+    const std::string &schemasLine = {});
 std::string ReportTail(bool valid);

@@ -12,6 +12,8 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
+#include <algorithm>
+
 namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
@@ -32,9 +34,15 @@ public:
     {
         throw StopScan {};
     }
-    void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
+    // Comes for each namespace the root's start tag declares, before the root itself.
+    void startPrefixMapping(const XMLCh *const, const XMLCh *const uri) override { Note(U8(uri)); }
+    void startElement(const XMLCh *const uri, const XMLCh *const, const XMLCh *const,
         const xc::Attributes &attributes) override
     {
+        const std::string own = U8(uri);
+        std::erase(FFound.namespaces, own);
+        if (!own.empty())
+            FFound.namespaces.insert(FFound.namespaces.begin(), own);
         const XMLCh *pairs = attributes.getValue(
             xc::SchemaSymbols::fgURI_XSI, xc::SchemaSymbols::fgXSI_SCHEMALOCATION);
         if (pairs) {
@@ -60,6 +68,14 @@ public:
     void fatalError(const xc::SAXParseException &) override { throw StopScan {}; }
 
 private:
+    void Note(const std::string &ns)
+    {
+        if (!ns.empty()
+            && std::find(FFound.namespaces.begin(), FFound.namespaces.end(), ns)
+                == FFound.namespaces.end())
+            FFound.namespaces.push_back(ns);
+    }
+
     RootSchemaLocations &FFound;
     const xc::SAX2XMLReaderImpl &FReader;
 };

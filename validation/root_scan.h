@@ -14,8 +14,15 @@ struct RootSchemaLocations
     std::string noNamespace;
     // Bytes of the document up to the end of the root's start tag.
     std::uint64_t contentOffset = 0;
+    // The root's own namespace, then those its start tag declares, each once.
+    std::vector<std::string> namespaces;
+    // The pairs are the installed schemas of the document's namespaces, standing in for the
+    // schemas a root that names none does not name (UseInstalledSchemas): the parser is given
+    // them as if the root named them.
+    bool installed = false;
 
-    // The root names a schema: such a document is validated with validation always on.
+    // The root names a schema, or installed ones stand in: such a document is validated with
+    // validation always on.
     bool NamesSchema() const { return usable && (!pairs.empty() || !noNamespace.empty()); }
 };
 

@@ -165,7 +165,8 @@ RunOutcome RunValidation(const ValidationPlan &plan, ValidationProgress *progres
     if (!plan.composeReport)
         return outcome;
     // Written in place, so that the findings' text is not held twice.
-    outcome.report = ReportHead(plan.path, outcome.finished);
+    outcome.report = ReportHead(
+        plan.path, outcome.finished, InstalledSchemasText(outcome.result, plan.schemasPath));
     const std::size_t findingsAt = outcome.report.size();
     WriteFindings(
         outcome.result, [&](std::string_view piece) { outcome.report += piece; },

@@ -67,6 +67,9 @@ struct ValidationIssue
         // ("integer"), and that pattern: a value that misses it is not of that type at all.
         std::string builtInType;
         std::string builtInPattern;
+        // The fewest elements the content model needs before the refused child to take it (the
+        // required elements left out before it), in their order; empty when none would do.
+        std::vector<std::string> missingElements;
         bool operator==(const Expected &) const = default;
     };
     // One description, read once, is shared by the findings it stands for (those of one type in
@@ -137,6 +140,9 @@ struct ValidationResult
     OnePieceReason onePiece = OnePieceReason::OneThread;
     // Findings past the limit of those listed, counted but not kept.
     std::size_t unlistedIssues = 0;
+    // The installed schemas (local paths) the document was validated against though its root
+    // named no schema; empty when it named its own, or no installed schema is of its namespaces.
+    std::vector<std::string> installedSchemas;
     bool Valid() const
     {
         return status == ValidationStatus::Completed && issues.empty() && unlistedIssues == 0;

@@ -8,6 +8,7 @@
 #include "file_stamp.h"
 #include "finding_reasons.h"
 #include "grammar_cache.h"
+#include "installed_schemas.h"
 #include "lang.h"
 #include "parallel_validation.h"
 #include "root_scan.h"
@@ -170,8 +171,8 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
         // name behind.
         if (options.cancel && options.cancel->load())
             throw ValidationCancelled {};
-        const RootSchemaLocations root
-            = fd >= 0 ? ScanRoot(fd, systemId) : ScanRoot(fileName, systemId);
+        RootSchemaLocations root = fd >= 0 ? ScanRoot(fd, systemId) : ScanRoot(fileName, systemId);
+        UseInstalledSchemas(root, options.schemasPath);
         const OnePieceReason onePiece = ValidateInParts(fd, systemId, options, root, result);
         result.onePiece = onePiece;
         if (onePiece != OnePieceReason::None) {
@@ -210,6 +211,10 @@ ValidationResult ValidateFile(const std::string &fileName, const ValidationOptio
                 if (end == ParseEnd::WhereGrammarsTurnUp)
                     always = false;
             }
+        }
+        if (root.installed) {
+            for (const auto &[ns, location] : root.pairs)
+                result.installedSchemas.push_back(LocalPathOfAddress(location));
         }
     } catch (const ValidationCancelled &) {
         result.status = ValidationStatus::Cancelled;

@@ -47,9 +47,9 @@ std::vector<ValidationIssue> RandomIssues(std::mt19937 &random, std::size_t coun
     };
     const std::vector<std::shared_ptr<const ValidationIssue::Expected>> expected = {nullptr,
         std::make_shared<ValidationIssue::Expected>(ValidationIssue::Expected {
-            "T", {"a", "b"}, 2, "[0-9]+", "maxLength=10", {}, "", "integer", "[0-9]+"}),
-        std::make_shared<ValidationIssue::Expected>(
-            ValidationIssue::Expected {"", {}, 0, "", "", {"egb:a", "egb:b"}, "egb:c", "", ""})};
+            "T", {"a", "b"}, 2, "[0-9]+", "maxLength=10", {}, "", "integer", "[0-9]+", {}}),
+        std::make_shared<ValidationIssue::Expected>(ValidationIssue::Expected {
+            "", {}, 0, "", "", {"egb:a", "egb:b"}, "egb:c", "", "", {"egb:a"}})};
     std::vector<ValidationIssue> issues(count);
     for (ValidationIssue &issue : issues) {
         issue.severity = static_cast<ValidationIssue::Severity>(pick(random) % 3);

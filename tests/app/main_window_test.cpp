@@ -690,6 +690,60 @@ private slots:
         source->close();
     }
 
+    // A file whose elements no schema declares is found wanting. One that names no schema, in
+    // a namespace of an installed set, is validated against it, which its report says; a fault
+    // of a content model stands at the element that broke it: the list names that element, and
+    // the source window opens at its line.
+    void schemasAndContentFaultsAsTheWindowShowsThem()
+    {
+        QTemporaryDir folder;
+        const auto written = [&](const QString &name, const QByteArray &bytes) {
+            QFile out(folder.filePath(name));
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                qWarning("%s not written", qPrintable(name));
+            return out.fileName();
+        };
+        auto w = Shown({written(
+            "bare.xml", "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</a>\n</raport>\n")});
+        QVERIFY(w->Memo1->Text().endsWith(QString::fromUtf8("Wynik walidacji: NEGATYWNY\r\n"
+                                                            "--------------------------")));
+        QCOMPARE(w->ErrorList1->Model().ShownCount(), size_t(1));
+        QCOMPARE(w->ErrorList1->Model().CellText(0, TFindingModel::Reason),
+            QString::fromUtf8("Żaden schemat nie deklaruje elementów tego pliku: nie sprawdzono "
+                              "go ze schematem."));
+
+        QFile sample(Samples + "egib-2021-valid.gml");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QByteArray bytes = sample.readAll();
+        bytes = QString::fromUtf8(bytes)
+                    .remove(QRegularExpression(" xsi:schemaLocation=\"[^\"]*\""))
+                    .toUtf8();
+        // The first member without its geometry and point number; the lines stay where they were.
+        bytes.replace(bytes.indexOf("<egb:geometria>"), 15, "<!--");
+        const qsizetype numberEnd = bytes.indexOf("</egb:idPunktu>");
+        bytes.replace(numberEnd, 15, "-->");
+        w->XmlOpen(written("unnamed.gml", bytes));
+        QTRY_VERIFY(!w->Busy());
+        const QString report = w->Memo1->Text();
+        QVERIFY2(report.contains(QString::fromUtf8(
+                     "Użyty parser XML: MSXML (Microsoft)\r\n\r\nPlik nie wskazuje swoich "
+                     "schematów; sprawdzono go zainstalowanymi schematami jego przestrzeni nazw: "
+                     "MapaZas2021/EGIB.XSD\r\n\r\nZnaleziono błędy składniowe.")),
+            qPrintable(report));
+        const TFindingModel &model = w->ErrorList1->Model();
+        QCOMPARE(model.ShownCount(), size_t(1));
+        QCOMPARE(model.CellText(0, TFindingModel::Line), QString("19"));
+        QCOMPARE(model.CellText(0, TFindingModel::Element), QString("egb:spelnienieWarunkowDokl"));
+        QCOMPARE(model.CellText(0, TFindingModel::Reason),
+            QString::fromUtf8("Element egb:EGB_PunktGraniczny: brakuje wymaganych elementów "
+                              "egb:geometria, egb:idPunktu przed egb:spelnienieWarunkowDokl."));
+        QVERIFY(w->ShowSourceAt(ReportLineOf(*w, "Numer wiersza: 19")));
+        TSourceWindow *source = w->SourceWindow();
+        QVERIFY(source && source->isVisible());
+        QTRY_COMPARE(source->View()->CurrentLine(), std::int64_t {19});
+        source->close();
+    }
+
     // The error list holds the report's findings. A row selected brings the report to its
     // block and an open source window to its line; Enter opens the source window; F8 in the
     // source window steps through the list in the order it shows.

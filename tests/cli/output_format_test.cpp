@@ -281,7 +281,7 @@ TEST_F(OutputFormatTest, SummaryCountsEachKindMostFrequentFirst)
               "  1 × [egb:EGB_PunktGraniczny] Element egb:bogus nie jest zadeklarowany w "
               "schemacie. (wiersze: 102)\n"
               "  1 × [egb:EGB_PunktGraniczny] Element egb:EGB_PunktGraniczny: element egb:bogus "
-              "nie jest dozwolony w tym miejscu; dozwolone są tu: egb:idPunktu. (wiersze: 106)\n");
+              "nie jest dozwolony w tym miejscu; dozwolone są tu: egb:idPunktu. (wiersze: 102)\n");
 }
 
 // A finding that makes the verdict negative is never called a warning, and names show as the

@@ -446,6 +446,132 @@ TEST(PackedInput, StandardInputThroughAPipe)
     EXPECT_EQ(json["files"][0]["findings"][0]["file"], "-");
 }
 
+// A document that names no schema location is validated against the installed set of its
+// namespace on every road (a file, a member of an archive, standard input): the findings of the
+// same document naming it, and every format says which schemas stood in. One whose elements no
+// schema declares is found wanting on every road and in every format.
+TEST(PackedInput, DocumentsThatNameNoSchema)
+{
+    TempDir dir;
+    const std::string errors = ReadSample("egib-2021-errors.gml");
+    const std::string unnamed
+        = std::regex_replace(errors, std::regex(" xsi:schemaLocation=\"[^\"]*\""), "");
+    ASSERT_EQ(unnamed.find("schemaLocation"), std::string::npos);
+    const std::string bare = "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</a>\n</raport>\n";
+    const std::string named = dir.Write("named/errors.gml", errors);
+    const std::string plain = dir.Write("plain/errors.gml", unnamed);
+    const std::string plainBare = dir.Write("plain/bare.xml", bare);
+    const std::string zip = dir / "packed/set.zip";
+    WriteArchive(zip, {{"errors.gml", unnamed}, {"bare.xml", bare}}, archive_write_set_format_zip);
+    const std::string schemasLine
+        = "Plik nie wskazuje swoich schematów; sprawdzono go zainstalowanymi schematami jego "
+          "przestrzeni nazw: MapaZas2021/EGIB.XSD";
+    const std::string noSchema
+        = "Żaden schemat nie deklaruje elementów tego pliku: nie sprawdzono go ze schematem.";
+
+    // The text report: the schemas line stands as a paragraph after the parser's line; the rest
+    // is the report of the file that names its schemas.
+    const CheckRun namedRun = Check({named});
+    EXPECT_EQ(namedRun.out.find("Plik nie wskazuje"), std::string::npos) << namedRun.out;
+    const std::string parserLine = "Użyty parser XML: MSXML (Microsoft)\n\n";
+    for (const std::string &path : {plain, zip + "!/errors.gml"}) {
+        SCOPED_TRACE(path);
+        const CheckRun run = Check({path});
+        EXPECT_EQ(run.status, 1);
+        std::string report = run.out;
+        const std::size_t at = report.find(parserLine + schemasLine + "\n\n");
+        ASSERT_NE(at, std::string::npos) << report;
+        report.erase(at + parserLine.size(), schemasLine.size() + 2);
+        EXPECT_EQ(report, namedRun.out);
+    }
+    const CheckRun bareRun = Check({plainBare});
+    EXPECT_EQ(bareRun.status, 1);
+    EXPECT_NE(bareRun.out.find("Numer wiersza: 2\nTekst źródłowy: \n<raport>\nPrzyczyna błędu: "
+                  + noSchema + "\n\n\n\nWynik walidacji: NEGATYWNY\n"),
+        std::string::npos)
+        << bareRun.out;
+    EXPECT_EQ(bareRun.out.find("Plik nie wskazuje"), std::string::npos);
+
+    for (const std::vector<std::string> &targets :
+        {std::vector<std::string> {plain, plainBare}, std::vector<std::string> {zip}}) {
+        SCOPED_TRACE(targets.front());
+        const auto run = [&](const char *format) {
+            std::vector<std::string> args = {"--format", format};
+            args.insert(args.end(), targets.begin(), targets.end());
+            return Check(args);
+        };
+        const CheckRun json = run("json");
+        EXPECT_EQ(json.status, 1);
+        const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+        ASSERT_EQ(files.size(), 2u) << json.out;
+        // An archive lists its members in its own order.
+        const nlohmann::json &unnamedFile
+            = files[0]["path"].get<std::string>().ends_with("errors.gml") ? files[0] : files[1];
+        const nlohmann::json &bareFile = &unnamedFile == &files[0] ? files[1] : files[0];
+        EXPECT_EQ(unnamedFile["installedSchemas"],
+            nlohmann::json::array({std::string(BRIMWICK_TEST_SCHEMAS) + "MapaZas2021/EGIB.XSD"}));
+        EXPECT_EQ(unnamedFile["findings"].size(), 2u);
+        EXPECT_EQ(bareFile["valid"], false);
+        EXPECT_EQ(bareFile["installedSchemas"], nlohmann::json::array());
+        ASSERT_EQ(bareFile["findings"].size(), 1u);
+        EXPECT_EQ(bareFile["findings"][0]["reason"], noSchema);
+        EXPECT_EQ(bareFile["findings"][0]["line"], 2);
+
+        const CheckRun gnu = run("gnu");
+        EXPECT_EQ(gnu.status, 1);
+        EXPECT_NE(gnu.out.find("errors.gml: note: " + schemasLine + "\n"), std::string::npos)
+            << gnu.out;
+        EXPECT_NE(gnu.out.find("bare.xml:2:9: error: " + noSchema + "\n"), std::string::npos)
+            << gnu.out;
+        EXPECT_NE(gnu.out.find("bare.xml: Wynik walidacji: NEGATYWNY"), std::string::npos);
+
+        const CheckRun junit = run("junit");
+        EXPECT_EQ(junit.status, 1);
+        EXPECT_NE(junit.out.find("failures=\"2\""), std::string::npos) << junit.out;
+        EXPECT_NE(junit.out.find("<system-out>" + schemasLine), std::string::npos) << junit.out;
+        EXPECT_NE(junit.out.find(noSchema), std::string::npos) << junit.out;
+
+        const CheckRun summary = run("summary");
+        EXPECT_EQ(summary.status, 1);
+        EXPECT_NE(summary.out.find("errors.gml: Wynik walidacji: NEGATYWNY\n  " + schemasLine),
+            std::string::npos)
+            << summary.out;
+        EXPECT_NE(
+            summary.out.find("bare.xml: Wynik walidacji: NEGATYWNY\n  Liczba błędów: 1\n  1 × "
+                + noSchema + " (wiersze: 2)"),
+            std::string::npos)
+            << summary.out;
+    }
+
+    // Standard input, through the program itself.
+    std::filesystem::create_directories(dir / "docs/Fernhale/Brimwick");
+    std::filesystem::create_directory_symlink(
+        BRIMWICK_TEST_SCHEMAS, dir / "docs/Fernhale/Brimwick/Schemas");
+    const std::string program = std::string("BRIMWICK_COMMON_DOCUMENTS='") + (dir / "docs")
+        + "' LC_ALL=C.UTF-8 " + BRIMWICK_CHECK_PROGRAM + " -j1 ";
+    const auto piped = [&](const std::string &path, const std::string &options) {
+        std::string output;
+        FILE *pipe = ::popen(("cat '" + path + "' | " + program + options + " -").c_str(), "r");
+        char block[4096];
+        for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            output.append(block, n);
+        const int status = pipe ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    };
+    const auto [status, text] = piped(plain, "");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(
+        text.find(parserLine + schemasLine + "\n\nZnaleziono błędy składniowe."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Numer wiersza: 41\n"), std::string::npos) << text;
+    const auto [bareStatus, bareJson] = piped(plainBare, "--format json");
+    EXPECT_EQ(bareStatus, 1);
+    const nlohmann::json stdinFile = nlohmann::json::parse(bareJson)["files"][0];
+    EXPECT_EQ(stdinFile["valid"], false);
+    ASSERT_EQ(stdinFile["findings"].size(), 1u) << bareJson;
+    EXPECT_EQ(stdinFile["findings"][0]["reason"], noSchema);
+}
+
 // A member past the bound a document may take in memory, and standard input past it, are
 // validated as they stream by, never held whole: the reports are those of the same bytes in a
 // file (in parts, there), and the members after a streamed one are still read.

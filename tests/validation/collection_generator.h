@@ -109,6 +109,14 @@ private:
             "</" + startTag.substr(0, startTag.find(' ')) + ">");
     }
 
+    // Leaves the first element of the name (in the sample's namespace) of member pair at out,
+    // as a comment.
+    static void CommentOut(std::vector<std::string> &members, int at, const std::string &name)
+    {
+        Edit(members, at, "<egb:" + name + ">", "<!--");
+        Edit(members, at, "</egb:" + name + ">", "-->");
+    }
+
     static const std::vector<Change> &Changes()
     {
         using G = CollectionGenerator;
@@ -128,10 +136,21 @@ private:
                     Edit(m, at, "ogrodzenie",
                         std::string(static_cast<std::size_t>(g.Between(1, 600)), 'o'));
                 }},
-            {"element missing",
-                [](G &, M &m, int at) {
-                    Edit(m, at, "<egb:idPunktu>", "<!--");
-                    Edit(m, at, "</egb:idPunktu>", "-->");
+            {"element missing", [](G &, M &m, int at) { CommentOut(m, at, "idPunktu"); }},
+            // Required elements left out before others: the fault stands at the element after
+            // them, which names them.
+            {"required elements missing",
+                [](G &g, M &m, int at) {
+                    CommentOut(m, at, "geometria");
+                    if (g.Between(0, 1) == 0)
+                        CommentOut(m, at, "idPunktu");
+                }},
+            {"last required element missing",
+                [](G &g, M &m, int at) {
+                    CommentOut(m, at, "rodzajStabilizacji");
+                    // Without the optional element after it, the content ends too soon.
+                    if (g.Between(0, 1) == 0)
+                        CommentOut(m, at, "dodatkoweInformacje");
                 }},
             {"element repeated",
                 [](G &, M &m, int at) {

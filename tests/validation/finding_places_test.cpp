@@ -49,7 +49,7 @@ TEST(FindingPlaces, FindingsNameTheirElementAttributeAndKind)
         {"value deep down", "<t:z><t:w><t:c>x</t:c></t:w></t:z>",
             "XMLExcepts.VALUE_NotMatch_Pattern", {"x", "[+\\-]?[0-9]+"}, "t:z/t:w/t:c", ""},
         {"content of the root", "<t:z/><t:e>1</t:e>", "XMLValid.ElementNotValidForContent",
-            {"e", "(m?,k?,d?,e?,z*)"}, "t:r", ""},
+            {"e", "(m?,k?,d?,e?,z*)"}, "t:r/t:e", ""},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -81,16 +81,18 @@ TEST(FindingPlaces, FindingsSayWhatWasExpected)
         ValidationIssue::Expected expected;
     };
     const std::vector<Case> cases = {
-        {"enumeration", "<t:e>9</t:e>", {"KindType", {"1", "2"}, 2, "", "", {}, "", "", ""}},
-        {"long enumeration", "<t:m>x</t:m>", {"ManyType", twenty, 25, "", "", {}, "", "", ""}},
+        {"enumeration", "<t:e>9</t:e>", {"KindType", {"1", "2"}, 2, "", "", {}, "", "", "", {}}},
+        {"long enumeration", "<t:m>x</t:m>", {"ManyType", twenty, 25, "", "", {}, "", "", "", {}}},
         {"pattern and length", "<t:k>abc</t:k>",
-            {"CodeType", {}, 0, "[A-Z]{2}", "maxLength=2", {}, "", "", ""}},
+            {"CodeType", {}, 0, "[A-Z]{2}", "maxLength=2", {}, "", "", "", {}}},
         {"range of an attribute", "<t:z a=\"11\"/>",
             {"SmallType", {}, 0, "", "minInclusive=0; maxInclusive=10", {}, "", "integer",
-                integerPattern}},
-        {"content model", "<t:z/><t:e>1</t:e>", {"", {}, 0, "", "", {"t:z"}, "t:e", "", ""}},
+                integerPattern, {}}},
+        {"content model", "<t:z/><t:e>1</t:e>", {"", {}, 0, "", "", {"t:z"}, "t:e", "", "", {}}},
         {"content of an empty element", "<t:z><t:w/></t:z>",
-            {"", {}, 0, "", "", {"t:c"}, "", "", ""}},
+            {"", {}, 0, "", "", {"t:c"}, "", "", "", {}}},
+        {"required elements left out", "<t:z><t:s><t:a3>x</t:a3></t:s></t:z>",
+            {"", {}, 0, "", "", {"t:a1"}, "t:a3", "", "", {"t:a1", "t:a2"}}},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -102,6 +104,45 @@ TEST(FindingPlaces, FindingsSayWhatWasExpected)
             return like;
         }()))
             << c.name;
+    }
+}
+
+// A content model's fault stands where the content went wrong, at the start tag of the child
+// the model refused, whose element the path then names, with the required elements left out
+// before it; at the element's end tag only where its content ended too soon.
+TEST(FindingPlaces, ContentFaultStandsAtTheRefusedChild)
+{
+    struct Case
+    {
+        const char *name;
+        std::string body; // from line 3 of the document
+        std::int64_t line, column;
+        std::string path;
+        std::vector<std::string> missing;
+    };
+    const std::vector<Case> cases = {
+        {"two required left out", "<t:z>\n<t:s>\n  <t:a3>x</t:a3>\n</t:s>\n</t:z>", 5, 9,
+            "t:z/t:s/t:a3", {"t:a1", "t:a2"}},
+        {"one left out before an optional one",
+            "<t:z><t:s><t:a1>x</t:a1>\n<t:o>x</t:o><t:a3>x</t:a3></t:s></t:z>", 4, 6, "t:z/t:s/t:o",
+            {"t:a2"}},
+        {"an empty refused child", "<t:z><t:s>\n\n <t:a2/><t:a3/></t:s></t:z>", 5, 9,
+            "t:z/t:s/t:a2", {"t:a1"}},
+        {"repeated, which nothing left out explains",
+            "<t:z><t:s><t:a1>x</t:a1>\n <t:a1>x</t:a1></t:s></t:z>", 4, 8, "t:z/t:s/t:a1", {}},
+        {"ended too soon", "<t:z><t:s><t:a1>x</t:a1><t:a2>x</t:a2>\n  </t:s></t:z>", 4, 9,
+            "t:z/t:s", {}},
+        {"a child of the root", "<t:z/>\n<t:e>1</t:e>", 4, 6, "t:r/t:e", {}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const ValidationResult result = Validate(dir, c.body);
+        ASSERT_EQ(result.issues.size(), 1u) << c.name << ":\n" << IssueLines(result);
+        const ValidationIssue &issue = result.issues.front();
+        EXPECT_EQ(issue.line, c.line) << c.name;
+        EXPECT_EQ(issue.column, c.column) << c.name;
+        EXPECT_EQ(issue.path, c.path) << c.name;
+        EXPECT_EQ(issue.Allowed().missingElements, c.missing) << c.name;
     }
 }
 

@@ -151,7 +151,7 @@ TEST(GrammarCacheTest, DocumentsOutsideTheCacheGiveTheSameReport)
         {"twice.xml", Document("t.xsd urn:t b.xsd", "  <extra>5</extra>\n"), false},
         {"missing.xml", Document("absent.xsd"), false},
         // No schema named: only well-formedness is checked.
-        {"no-schema.xml", "<?xml version=\"1.0\"?>\n<root>text</root>\n", true},
+        {"no-schema.xml", "<?xml version=\"1.0\"?>\n<root>text</root>\n", false},
         {"not-well-formed.xml", "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:t\"", false},
     };
     for (const auto &c : cases)

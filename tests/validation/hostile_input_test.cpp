@@ -116,10 +116,10 @@ TEST(HostileInput, NestingPastTheDepthLimitIsAFindingAtItsLine)
         const ValidationResult result
             = ValidateFile(dir.Write("deep.xml", "<root>\n" + nested(levels) + "</root>\n"), {});
         const bool passed = levels + 1 > MaxElementDepth;
-        ASSERT_EQ(result.issues.empty(), !passed) << levels << IssueLines(result);
+        // Read to its end, it says no schema declared its elements.
+        ASSERT_EQ(result.issues.size(), 1u) << levels << IssueLines(result);
+        EXPECT_EQ(result.issues[0].reason == reason, passed) << levels << IssueLines(result);
         if (passed) {
-            ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
-            EXPECT_EQ(result.issues[0].reason, reason);
             EXPECT_EQ(result.issues[0].line, static_cast<std::int64_t>(MaxElementDepth) + 1);
             EXPECT_EQ(result.issues[0].severity, ValidationIssue::Severity::Fatal);
         }
@@ -162,7 +162,8 @@ TEST(HostileInput, SchemaLocationsThatAreNotRegularFilesAreNeverOpened)
             const ValidationResult result
                 = ValidateFile(dir.Write("doc.xml", NoNamespaceDocument(location)), options);
             ASSERT_EQ(result.status, ValidationStatus::Completed) << location;
-            ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+            // Then that no schema declared the document's elements.
+            ASSERT_EQ(result.issues.size(), 2u) << IssueLines(result);
             EXPECT_EQ(result.issues[0].reason,
                 "the schema location '" + location + "' is not a regular file");
         }

@@ -159,6 +159,8 @@ TEST(ValidationMode, SchemaNamedBelowTheRootValidatesOnlyFromThere)
         << strict.issues[0].reason;
 }
 
+// Of a document without schema nothing but its being well formed is checked, which its one
+// finding says.
 TEST(ValidationMode, DocumentWithoutSchemaIsOnlyCheckedForBeingWellFormed)
 {
     TempDir dir;
@@ -169,8 +171,10 @@ TEST(ValidationMode, DocumentWithoutSchemaIsOnlyCheckedForBeingWellFormed)
     };
     for (const char *text : documents) {
         const ValidationResult result = ValidateFile(dir.Write("a.xml", text), {});
-        EXPECT_TRUE(result.Valid())
-            << text << ": " << (result.issues.empty() ? "" : result.issues[0].reason);
+        ASSERT_EQ(result.issues.size(), 1u) << text;
+        EXPECT_EQ(result.issues[0].reason,
+            "Żaden schemat nie deklaruje elementów tego pliku: nie sprawdzono go ze schematem.")
+            << text;
     }
     const ValidationResult broken = ValidateFile(dir.Write("b.xml", "<a><b></a>"), {});
     EXPECT_FALSE(broken.Valid());

@@ -31,6 +31,9 @@ inline std::string IssueFinding(const ValidationIssue &issue)
         + issue.Allowed().pattern + "/ " + issue.Allowed().limits + " <";
     for (const std::string &name : issue.Allowed().allowedElements)
         all += name + " ";
+    all += "> missing <";
+    for (const std::string &name : issue.Allowed().missingElements)
+        all += name + " ";
     return all + ">";
 }
 

@@ -513,8 +513,11 @@ TEST(ParallelValidation, EachReasonForOnePieceIsReachedBySmallDocument)
     const std::vector<Case> cases = {
         {OnePieceReason::None, Schema::Installed, "", sample.Collection(3)},
         {OnePieceReason::OneThread, Schema::Installed, "", sample.Collection(3), 1},
+        // In a namespace of no installed schema set, which would stand in.
         {OnePieceReason::NoSchemaNamed, Schema::Installed, "",
-            text::ReplaceAll(sample.Collection(3), "xsi:schemaLocation=", "xsi:noSchemaHere=")},
+            text::ReplaceAll(
+                text::ReplaceAll(sample.Collection(3), "xsi:schemaLocation=", "xsi:noSchemaHere="),
+                "\"ewidencjaGruntowIBudynkow:1.0\"", "\"urn:nowhere\"")},
         {OnePieceReason::NotRegularFile, Schema::Installed, "", sample.Collection(3), 3, 1,
             "/dev/null"},
         {OnePieceReason::SmallFile, Schema::Installed, "", sample.Collection(3), 3, 1u << 20},

@@ -77,7 +77,7 @@ struct Sample
 
 // The sample's collection of count member pairs with faults of several kinds put into random
 // members by a generator seeded with seed: values off their lists, impossible dates, elements
-// and attributes the schema does not allow, a required element left out.
+// and attributes the schema does not allow, one or two required elements left out.
 inline std::string CollectionWithRandomFaults(const Sample &sample, int count, unsigned seed)
 {
     std::uint32_t state = seed * 2654435761u + 1;
@@ -106,7 +106,17 @@ inline std::string CollectionWithRandomFaults(const Sample &sample, int count, u
                 edit("<egb:idPunktu>", "<egb:bogus/><egb:idPunktu>");
                 break;
             case 3:
-                edit("<egb:spelnienieWarunkowDokl>1</egb:spelnienieWarunkowDokl>", "");
+                if (faults % 2 == 1) {
+                    edit("<egb:spelnienieWarunkowDokl>1</egb:spelnienieWarunkowDokl>", "");
+                } else {
+                    // Two required elements left out, before the one after them.
+                    const std::size_t from = next(2) ? 0 : m.size() / 2;
+                    const std::size_t first = m.find("<egb:idPunktu>", from);
+                    const std::string last = "</egb:spelnienieWarunkowDokl>";
+                    const std::size_t end = m.find(last, from);
+                    if (first < end && end != std::string::npos)
+                        m.erase(first, end + last.size() - first);
+                }
                 break;
             case 4:
                 edit("<egb:EGB_PunktGraniczny ", "<egb:EGB_PunktGraniczny foo=\"1\" ");

@@ -33,7 +33,8 @@ TEST(ValidationRun, StagedRunNamesTheUsersFileAndCountsEveryByte)
 TEST(ValidationRun, CancelledRunGivesNoReport)
 {
     TempDir dir;
-    const ValidationPlan plan = PlanValidation(dir.Write("a.xml", "<a/>"), {}, "Polski");
+    const ValidationPlan plan
+        = PlanValidation(dir.Write("a.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>"), {}, "Polski");
     ValidationProgress progress;
     progress.cancel = true;
     const RunOutcome outcome = RunValidation(plan, &progress);

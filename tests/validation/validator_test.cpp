@@ -23,6 +23,9 @@ ValidationResult Validate(const std::string &path, const std::string &systemId =
 
 const std::string NoSchemaDoc = "<?xml version=\"1.0\"?>\n<raport>\n  <a>tekst</a>\n</raport>\n";
 
+const std::string NoSchemaApplied
+    = "Żaden schemat nie deklaruje elementów tego pliku: nie sprawdzono go ze schematem.";
+
 TEST(Validator, StagedSampleResolvesItsSchemasThroughTheInstalledSet)
 {
     const auto valid
@@ -64,11 +67,13 @@ TEST(Validator, SchemaThatCannotBeFoundIsAnError)
         "xsi:schemaLocation=\"urn:nowhere missing.xsd\">\n<a/>\n</r>\n");
     const auto result = Validate(doc);
     EXPECT_FALSE(result.Valid());
-    ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+    ASSERT_EQ(result.issues.size(), 2u) << IssueLines(result);
     EXPECT_NE(result.issues[0].reason.find("missing.xsd"), std::string::npos) << IssueLines(result);
     // It stands at the element that names the schema, with that line's text.
     EXPECT_EQ(result.issues[0].line, 2) << IssueLines(result);
     EXPECT_NE(result.issues[0].sourceText.find("xsi:schemaLocation"), std::string::npos);
+    // Nothing of the document was validated, which a finding of its own says.
+    EXPECT_EQ(result.issues[1].reason, NoSchemaApplied);
 }
 
 TEST(Validator, WarningsOtherThanAMissingSchemaLeaveTheDocumentValid)
@@ -93,10 +98,54 @@ TEST(Validator, UnknownDeclaredEncodingIsAFindingNotACrash)
     EXPECT_FALSE(result.issues.empty());
 }
 
-TEST(Validator, DocumentWithoutSchemaIsCheckedForBeingWellFormed)
+// A document whose elements no schema declares was only checked for being well formed: that
+// is a finding at its root, never a positive verdict. One a document type declares is valid.
+TEST(Validator, DocumentThatNoSchemaDeclaresIsAFinding)
 {
     TempDir dir;
-    EXPECT_TRUE(Validate(dir.Write("a.xml", NoSchemaDoc)).Valid());
+    const auto result = Validate(dir.Write("a.xml", NoSchemaDoc));
+    EXPECT_FALSE(result.Valid());
+    ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+    EXPECT_EQ(result.issues[0].reason, NoSchemaApplied);
+    EXPECT_EQ(result.issues[0].line, 2);
+    EXPECT_EQ(result.issues[0].column, 9);
+    EXPECT_EQ(result.issues[0].sourceText, "<raport>");
+    EXPECT_EQ(result.issues[0].path, "raport");
+    EXPECT_TRUE(
+        Validate(dir.Write("dtd.xml",
+                     "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a EMPTY>\n]>\n<a/>\n"))
+            .Valid());
+}
+
+// A document that names no schema location, in a namespace of an installed schema set, is
+// validated against that set as if it named it, on one thread and in parts alike: the findings
+// of the same document naming it, and the result names the schemas that stood in.
+TEST(Validator, DocumentNamingNoSchemaIsValidatedWithTheInstalledSetOfItsNamespace)
+{
+    TempDir dir;
+    for (const char *sample : {"egib-2021-valid.gml", "egib-2021-errors.gml"}) {
+        SCOPED_TRACE(sample);
+        const std::string named = ReadFile(Samples + sample);
+        const std::size_t at = named.find(" xsi:schemaLocation=");
+        ASSERT_NE(at, std::string::npos);
+        std::string unnamed = named;
+        unnamed.erase(at, named.find('"', named.find('"', at) + 1) + 1 - at);
+        ASSERT_EQ(unnamed.find("schemaLocation"), std::string::npos);
+        const ValidationResult expected = Validate(dir.Write("named.gml", named));
+        EXPECT_TRUE(expected.installedSchemas.empty());
+        for (const unsigned threads : {1u, 2u}) {
+            ValidationOptions options;
+            options.schemasPath = Schemas;
+            options.threads = threads;
+            options.partBytes = threads > 1 ? 1 : 0;
+            const ValidationResult result
+                = ValidateFile(dir.Write("unnamed.gml", unnamed), options);
+            EXPECT_EQ(result.onePiece == OnePieceReason::None, threads > 1);
+            EXPECT_EQ(IssueLines(result), IssueLines(expected)) << threads;
+            EXPECT_EQ(result.installedSchemas,
+                std::vector<std::string> {Schemas + "MapaZas2021/EGIB.XSD"});
+        }
+    }
 }
 
 struct BadInput
@@ -212,7 +261,9 @@ TEST(Validator, RemoteSchemaWithoutNetworkIsAnError)
         result.issues[0].reason, "unable to fetch the schema document 'http://127.0.0.1:9/r.xsd'"))
         << IssueLines(result);
     // The fetch failure is told once, not again by the parser.
-    const std::string all = IssueLines(result);
+    std::string all;
+    for (const ValidationIssue &issue : result.issues)
+        all += issue.reason + "\n";
     EXPECT_EQ(all.find("http://127.0.0.1:9/r.xsd"), all.rfind("http://127.0.0.1:9/r.xsd")) << all;
 }
 
@@ -236,7 +287,9 @@ TEST(Validator, StagingLeavesTheInstalledSchemasUntouched)
     // A user's file named like an installed schema, validated as if it lay beside it.
     TempDir dir;
     const std::string doc = dir.Write("EGIB.XSD", NoSchemaDoc);
-    EXPECT_TRUE(Validate(doc, Schemas + "MapaZas2021/EGIB.XSD").Valid());
+    const auto result = Validate(doc, Schemas + "MapaZas2021/EGIB.XSD");
+    ASSERT_EQ(result.issues.size(), 1u) << IssueLines(result);
+    EXPECT_EQ(result.issues[0].reason, NoSchemaApplied);
     EXPECT_EQ(ReadFile(egib), before);
 }
 
