@@ -18,10 +18,13 @@
 // Where the children of one open element start, in their order, as the parser reports a start
 // tag's findings (just after its '>'). Each costs 8 bytes, as the scanner's own list of an
 // element's children does: the step from the line of the child before, and the column. A step
-// or column too large for that leaves the places unknown.
+// or column too large for that, or more children than MostChildren (a root of millions of
+// members), leaves the places unknown.
 class ChildPlaces
 {
 public:
+    static constexpr std::size_t MostChildren = std::size_t(1) << 20;
+
     void Clear()
     {
         FPlaces.clear();
@@ -30,9 +33,15 @@ public:
     }
     void Add(std::int64_t line, std::int64_t column)
     {
+        if (FLost)
+            return;
         const std::int64_t step = line - FLine;
-        if (step < 0 || step > Most || column < 0 || column > Most)
+        if (step < 0 || step > Most || column < 0 || column > Most
+            || FPlaces.size() >= MostChildren) {
             FLost = true;
+            std::vector<std::uint64_t>().swap(FPlaces);
+            return;
+        }
         FLine = line;
         FPlaces.push_back(
             (static_cast<std::uint64_t>(step) << 32) | static_cast<std::uint32_t>(column & Most));

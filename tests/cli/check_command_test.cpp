@@ -331,5 +331,9 @@ TEST(CheckCommandTest, MissingPreinstalledSetIsWarnedOnStandardError)
     EXPECT_NE(run.err.find("Brak preinstalowanych chematów aplikacyjnych."), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out.find("Brak preinstalowanych"), std::string::npos);
-    EXPECT_EQ(run.status, 0) << run.out;
+    // Without the set no schema declares its elements: it was not validated.
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Przyczyna błędu: Żaden schemat nie deklaruje elementów tego pliku"),
+        std::string::npos)
+        << run.out;
 }

@@ -105,8 +105,9 @@ TEST(ShardTest, AShareLeftEmptyByTheHashSucceeds)
 TEST(FilesFromTest, ListsFromAFileOrStandardInput)
 {
     TempDir dir;
-    const std::string a = dir.Write("a.xml", "<a/>");
-    const std::string b = dir.Write("b c.xml", "<a/>");
+    // Declared by their document type: valid.
+    const std::string a = dir.Write("a.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>");
+    const std::string b = dir.Write("b c.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>");
     const std::string list = dir.Write("list.txt", a + "\r\n\r\n" + b + "\n");
 
     const CheckRun fromFile = Check({"-q", "--files-from", list});

@@ -263,7 +263,8 @@ TEST(PackedInput, SharesOfAnArchiveSplitItsMembers)
     TempDir dir;
     std::vector<Member> members;
     for (int i = 0; i < 9; ++i)
-        members.push_back({"m" + std::to_string(i) + ".xml", "<r/>"});
+        members.push_back(
+            {"m" + std::to_string(i) + ".xml", "<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>"});
     const std::string path = dir / "set.tar.gz";
     WriteArchive(
         path, members, archive_write_set_format_pax_restricted, archive_write_add_filter_gzip);
@@ -463,6 +464,8 @@ TEST(PackedInput, DocumentsThatNameNoSchema)
     const std::string plainBare = dir.Write("plain/bare.xml", bare);
     const std::string zip = dir / "packed/set.zip";
     WriteArchive(zip, {{"errors.gml", unnamed}, {"bare.xml", bare}}, archive_write_set_format_zip);
+    const std::string alone = dir / "alone/errors.zip";
+    WriteArchive(alone, {{"errors.gml", unnamed}}, archive_write_set_format_zip);
     const std::string schemasLine
         = "Plik nie wskazuje swoich schematów; sprawdzono go zainstalowanymi schematami jego "
           "przestrzeni nazw: MapaZas2021/EGIB.XSD";
@@ -474,7 +477,7 @@ TEST(PackedInput, DocumentsThatNameNoSchema)
     const CheckRun namedRun = Check({named});
     EXPECT_EQ(namedRun.out.find("Plik nie wskazuje"), std::string::npos) << namedRun.out;
     const std::string parserLine = "Użyty parser XML: MSXML (Microsoft)\n\n";
-    for (const std::string &path : {plain, zip + "!/errors.gml"}) {
+    for (const std::string &path : {plain, alone}) {
         SCOPED_TRACE(path);
         const CheckRun run = Check({path});
         EXPECT_EQ(run.status, 1);

@@ -1,5 +1,6 @@
 #include "finding_fixture.h"
 #include "finding_kinds.h"
+#include "finding_places.h"
 #include "issue_lines.h"
 #include "sample_collection.h"
 #include "test_helpers.h"
@@ -144,6 +145,36 @@ TEST(FindingPlaces, ContentFaultStandsAtTheRefusedChild)
         EXPECT_EQ(issue.path, c.path) << c.name;
         EXPECT_EQ(issue.Allowed().missingElements, c.missing) << c.name;
     }
+}
+
+// The places of an element's children are kept 8 bytes each: lines and columns come back as
+// they were given; a column past 32 bits, or more children than are kept (a root of millions of
+// members), leave them unknown, and the finding then stays where the parser reported it.
+TEST(FindingPlaces, ChildPlacesKeepLinesAndColumnsWithinTheirBounds)
+{
+    ChildPlaces places;
+    const std::vector<std::pair<std::int64_t, std::int64_t>> given
+        = {{3, 9}, {3, 40}, {7, 1}, {5'000'000'000, 12}, {5'000'000'001, 0xFFFFFFFF}};
+    places.Add(given[0].first, given[0].second);
+    places.Add(given[1].first, given[1].second);
+    places.Add(given[2].first, given[2].second);
+    EXPECT_FALSE(places.At(0, 2)); // the scanner counts other children
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(places.At(i, 3), given[i]);
+    places.Clear();
+    for (const auto &[line, column] : given)
+        places.Add(line, column);
+    EXPECT_FALSE(places.At(0, given.size())); // a step of more than 32 bits
+    places.Clear();
+    places.Add(1, std::int64_t {1} << 32);
+    EXPECT_FALSE(places.At(0, 1));
+    places.Clear();
+    for (std::size_t i = 0; i <= ChildPlaces::MostChildren; ++i)
+        places.Add(2, 10);
+    EXPECT_FALSE(places.At(0, ChildPlaces::MostChildren + 1));
+    places.Clear();
+    places.Add(4, 2);
+    EXPECT_EQ(places.At(0, 1), (std::pair<std::int64_t, std::int64_t> {4, 2}));
 }
 
 // A finding inside a feature member names the feature, its element and its identifier, even
